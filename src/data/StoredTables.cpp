@@ -1,0 +1,366 @@
+#include "data/StoredTables.h"
+
+#include "data/Recordset.h"
+
+#include <functional>
+
+namespace tezra::data {
+namespace {
+
+using F = FieldDef;
+
+QList<FieldDef> courseFields(const QStringList &stems)
+{
+    QList<FieldDef> fields;
+    for (const QString &stem : stems) {
+        fields.append(F::single(QStringLiteral("E_") + stem + u'D'));
+        fields.append(F::single(QStringLiteral("E_") + stem + u'Y'));
+        fields.append(F::single(QStringLiteral("E_") + stem + u'N'));
+    }
+    return fields;
+}
+
+IndexDef single(const QString &name)
+{
+    return IndexDef{name, {name}};
+}
+
+Status runSteps(std::initializer_list<std::function<Status()>> steps)
+{
+    for (const auto &step : steps) {
+        if (Status s = step(); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+} // namespace
+
+const QList<FieldDef> &multiCourseResultsFields()
+{
+    static const QList<FieldDef> fields = [] {
+        QList<FieldDef> f{F::text(QStringLiteral("s_no"), 4),       F::text(QStringLiteral("E_Adi"), 20),
+                          F::text(QStringLiteral("E_Grno"), 10),    F::single(QStringLiteral("E_GYD")),
+                          F::single(QStringLiteral("E_GYY")),       F::single(QStringLiteral("E_GYN")),
+                          F::single(QStringLiteral("E_GKD")),       F::single(QStringLiteral("E_GKY")),
+                          F::single(QStringLiteral("E_GKN")),       F::single(QStringLiteral("E_EBD")),
+                          F::single(QStringLiteral("E_EBY")),       F::single(QStringLiteral("E_EBN")),
+                          F::single(QStringLiteral("E_GYPUAN")),    F::single(QStringLiteral("E_GKPUAN")),
+                          F::single(QStringLiteral("E_EBPUAN")),    F::single(QStringLiteral("E_KPPUAN"))};
+        f += courseFields({QStringLiteral("TUR"), QStringLiteral("MAT"), QStringLiteral("ITA"), QStringLiteral("COG"),
+                           QStringLiteral("TKU"), QStringLiteral("TYU"), QStringLiteral("GEL"), QStringLiteral("OGR"),
+                           QStringLiteral("REH"), QStringLiteral("PRO"), QStringLiteral("OGY"), QStringLiteral("OLC")});
+        f += {F::single(QStringLiteral("E_ASP")),      F::single(QStringLiteral("der_GYE")),
+              F::single(QStringLiteral("der_GKU")),    F::single(QStringLiteral("der_EBI")),
+              F::single(QStringLiteral("der_KPS")),    F::text(QStringLiteral("E_CEVSOS"), 250),
+              F::single(QStringLiteral("tt")),         F::text(QStringLiteral("E_KT"), 1)};
+        QStringList stems;
+        for (int k = 13; k <= 30; ++k)
+            stems.append(QStringLiteral("d%1").arg(k));
+        f += courseFields(stems);
+        return f;
+    }();
+    return fields;
+}
+
+const QList<IndexDef> &multiCourseResultsIndexes()
+{
+    static const QList<IndexDef> indexes{
+        single(QStringLiteral("E_Adi")),   single(QStringLiteral("E_GYPUAN")), single(QStringLiteral("E_GKPUAN")),
+        single(QStringLiteral("E_EBPUAN")), single(QStringLiteral("E_KPPUAN")), single(QStringLiteral("der_GYE")),
+        single(QStringLiteral("der_GKU")), single(QStringLiteral("der_EBI")),  single(QStringLiteral("der_KPS")),
+        IndexDef{QStringLiteral("Numara"), {QStringLiteral("E_Grno")}}};
+    return indexes;
+}
+
+const QList<FieldDef> &singleCourseResultsFields()
+{
+    static const QList<FieldDef> fields = [] {
+        QList<FieldDef> f{F::text(QStringLiteral("s_no"), 4),    F::text(QStringLiteral("E_Adi"), 20),
+                          F::text(QStringLiteral("E_Grno"), 11), F::text(QStringLiteral("E_KT"), 1),
+                          F::single(QStringLiteral("E_FD")),     F::single(QStringLiteral("E_FY")),
+                          F::single(QStringLiteral("E_FN")),     F::single(QStringLiteral("E_SD")),
+                          F::single(QStringLiteral("E_SY")),     F::single(QStringLiteral("E_SN")),
+                          F::single(QStringLiteral("E_FENPUAN")), F::single(QStringLiteral("E_SOSPUAN")),
+                          F::single(QStringLiteral("E_EAPUAN"))};
+        f += courseFields({QStringLiteral("MAT"), QStringLiteral("FIZ"), QStringLiteral("KIM"), QStringLiteral("BIY"),
+                           QStringLiteral("TUR"), QStringLiteral("TAR"), QStringLiteral("COG"), QStringLiteral("FEL")});
+        f += {F::single(QStringLiteral("der_fen")),   F::single(QStringLiteral("der_sos")),
+              F::single(QStringLiteral("der_ea")),    F::single(QStringLiteral("gder_fen")),
+              F::single(QStringLiteral("gder_sos")),  F::single(QStringLiteral("gder_ea")),
+              F::text(QStringLiteral("E_CEVFEN"), 100), F::text(QStringLiteral("E_CEVSOS"), 100),
+              F::single(QStringLiteral("tt")),        F::single(QStringLiteral("E_FENALAN")),
+              F::single(QStringLiteral("E_SOSALAN")), F::single(QStringLiteral("E_EAALAN")),
+              F::single(QStringLiteral("E_FENAD")),   F::single(QStringLiteral("E_SOSAD")),
+              F::single(QStringLiteral("E_EAAD")),    F::text(QStringLiteral("E_DERNO"), 5)};
+        return f;
+    }();
+    return fields;
+}
+
+const QList<IndexDef> &singleCourseResultsIndexes()
+{
+    static const QList<IndexDef> indexes{
+        single(QStringLiteral("E_Adi")), single(QStringLiteral("E_SOSPUAN")), single(QStringLiteral("E_DERNO")),
+        single(QStringLiteral("der_sos")),
+        IndexDef{QStringLiteral("GrupSos"), {QStringLiteral("E_Grno"), QStringLiteral("der_sos")}}};
+    return indexes;
+}
+
+QString resultsTableName(const QString &examNumber)
+{
+    return QStringLiteral("oss") + examNumber;
+}
+
+static Status createTableWithIndexes(Database &db, const QString &name, const QList<FieldDef> &fields,
+                                     const QList<IndexDef> &indexes)
+{
+    if (Status s = db.createTable(name, fields); !s)
+        return s;
+    for (const IndexDef &index : indexes) {
+        if (Status s = db.createIndex(name, index); !s)
+            return s;
+    }
+    return Status::success();
+}
+
+Status CreateMultiCourseResultsTable(Database &db, const QString &tableName)
+{
+    return createTableWithIndexes(db, tableName, multiCourseResultsFields(), multiCourseResultsIndexes());
+}
+
+Status CreateSingleCourseResultsTable(Database &db, const QString &tableName)
+{
+    return createTableWithIndexes(db, tableName, singleCourseResultsFields(), singleCourseResultsIndexes());
+}
+
+void EnsureNumberIndex(Database &db, const QString &tableName)
+{
+    db.createIndex(tableName, IndexDef{QStringLiteral("Numara"), {QStringLiteral("E_Grno")}}).ignore();
+}
+
+Status CreateBookletScoreIndex(Database &db, const QString &tableName)
+{
+    return db.createIndex(tableName, IndexDef{QStringLiteral("kit"), {QStringLiteral("E_KT"), QStringLiteral("der_KPS")}});
+}
+
+void UpgradeExamDatabase(Database &multi)
+{
+    for (int i = 13; i <= 30; ++i) {
+        multi.addField(QStringLiteral("sabit"), F::text(QStringLiteral("Munit%1").arg(i), 30)).ignore();
+        multi.addField(QStringLiteral("sabit"), F::integer(QStringLiteral("Munit%1ss").arg(i))).ignore();
+    }
+    multi.addField(QStringLiteral("sabit"), F::text(QStringLiteral("Aciklama"), 25)).ignore();
+    for (const char16_t *name : {u"Ayirici", u"ZorUst", u"AyiriciUstUst", u"AyiriciUstAlt"})
+        multi.addField(QStringLiteral("Frekans"), F::single(QString::fromUtf16(name))).ignore();
+}
+
+std::unique_ptr<Database> CreateNamesTable(const QString &multiPath, std::unique_ptr<Database> current)
+{
+    Result<std::unique_ptr<Database>> reopened = Database::open(multiPath);
+    std::unique_ptr<Database> db = reopened.ok() ? reopened.take() : std::move(current);
+    if (!db)
+        return db;
+    const QString name = QStringLiteral("Isimler");
+    if (!db->hasTable(name)) {
+        const QList<FieldDef> fields{F::text(QStringLiteral("Sec_Kod"), 10), F::text(QStringLiteral("Sec_Ad"), 20),
+                                     F::text(QStringLiteral("Rezerve1"), 30), F::text(QStringLiteral("Rezerve2"), 30)};
+        if (db->createTable(name, fields).ok())
+            db->createIndex(name, IndexDef{QStringLiteral("Bir"), {QStringLiteral("Sec_Kod")}}).ignore();
+    }
+    return db;
+}
+
+Status CreateStudentTable(Database &single)
+{
+    const QString name = QStringLiteral("Ogrenci");
+    const QList<FieldDef> fields{F::text(QStringLiteral("s_no"), 4), F::text(QStringLiteral("E_Adi"), 20),
+                                 F::text(QStringLiteral("E_Grno"), 3), F::text(QStringLiteral("E_DERNO"), 5)};
+    const QList<IndexDef> indexes{
+        IndexDef{QStringLiteral("E_DERNO"), {QStringLiteral("E_DERNO")}},
+        IndexDef{QStringLiteral("E_Adi"), {QStringLiteral("E_Adi")}},
+        IndexDef{QStringLiteral("E_Grno"), {QStringLiteral("E_Grno"), QStringLiteral("E_DERNO")}}};
+    return createTableWithIndexes(single, name, fields, indexes);
+}
+
+QStringList requiredTables()
+{
+    return {QStringLiteral("sabit"),   QStringLiteral("Cevap"),    QStringLiteral("gecicicevap"),
+            QStringLiteral("Frekans"), QStringLiteral("Frekans1"), QStringLiteral("ossgenel")};
+}
+
+namespace {
+
+QList<FieldDef> keyFields(int width)
+{
+    QList<FieldDef> f;
+    for (char16_t b = u'a'; b <= u'e'; ++b)
+        f.append(F::text(QStringLiteral("sozel_") + QChar(b), width));
+    return f;
+}
+
+QList<FieldDef> countFields()
+{
+    QList<FieldDef> f;
+    for (const char16_t *name : {u"a", u"B", u"C", u"D", u"E", u"bos", u"gecersiz"})
+        f.append(F::longInteger(QString::fromUtf16(name)));
+    for (const char16_t *name : {u"yuzdeA", u"yuzdeB", u"yuzdeC", u"yuzdeD", u"yuzdeE", u"yuzdeBos", u"yuzdeG"})
+        f.append(F::real(QString::fromUtf16(name)));
+    return f;
+}
+
+Status createMultiCourseSchema(Database &db)
+{
+    // sabit as the start-up upgrade expects to find it: course slots 1 to 12, no description.
+    QList<FieldDef> sabit{F::text(QStringLiteral("S_NO"), 4), F::text(QStringLiteral("TARIH"), 10),
+                          F::text(QStringLiteral("der_adi"), 50), F::text(QStringLiteral("dy"), 1)};
+    for (int i = 1; i <= 12; ++i) {
+        sabit.append(F::text(QStringLiteral("Munit%1").arg(i), 30));
+        sabit.append(F::integer(QStringLiteral("Munit%1ss").arg(i)));
+    }
+    sabit.append(F::integer(QStringLiteral("B")));
+    sabit.append(F::text(QStringLiteral("aoobp"), 50));
+
+    QList<FieldDef> cevap{F::text(QStringLiteral("S_NO"), 4)};
+    cevap += keyFields(250);
+    for (char16_t b = u'a'; b <= u'e'; ++b)
+        cevap.append(F::text(QStringLiteral("sayisal_") + QChar(b), 100));
+
+    const QList<FieldDef> osgecici{F::text(QStringLiteral("E_Adi"), 20),   F::text(QStringLiteral("E_Grno"), 10),
+                                   F::text(QStringLiteral("E_Kit"), 1),    F::text(QStringLiteral("E_CevSos"), 250),
+                                   F::text(QStringLiteral("E_DERNO"), 5),  F::text(QStringLiteral("E_KT"), 1),
+                                   F::text(QStringLiteral("E_CevFen"), 250)};
+
+    QList<FieldDef> frekans{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("sozelsayisal"), 30),
+                            F::integer(QStringLiteral("soruno")), F::text(QStringLiteral("dogru"), 1)};
+    frekans += countFields();
+    frekans.append(F::real(QStringLiteral("Zorluk")));
+
+    QList<FieldDef> frekans1{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("grup"), 3),
+                             F::text(QStringLiteral("sozelsayisal"), 30), F::integer(QStringLiteral("soruno")),
+                             F::text(QStringLiteral("dogru"), 1)};
+    frekans1 += countFields();
+
+    return runSteps({
+        [&] { return db.createTable(QStringLiteral("sabit"), sabit); },
+        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("S_NO"), {QStringLiteral("S_NO")}}); },
+        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("TARIH"), {QStringLiteral("TARIH")}}); },
+        [&] { return db.createTable(QStringLiteral("Cevap"), cevap); },
+        [&] { return db.createIndex(QStringLiteral("Cevap"), IndexDef{QStringLiteral("S_No"), {QStringLiteral("S_NO")}}); },
+        [&] { return db.createTable(QStringLiteral("gecicicevap"), keyFields(250)); },
+        [&] { return db.execute(QStringLiteral("INSERT INTO \"gecicicevap\" DEFAULT VALUES")); },
+        [&] { return db.createTable(QStringLiteral("OSGECICI"), osgecici); },
+        [&] { return db.createTable(QStringLiteral("Frekans"), frekans); },
+        [&] {
+            return db.createIndex(QStringLiteral("Frekans"),
+                                  IndexDef{QStringLiteral("Kitap"),
+                                           {QStringLiteral("Kitap"), QStringLiteral("sozelsayisal"), QStringLiteral("soruno")}});
+        },
+        [&] { return db.createTable(QStringLiteral("Frekans1"), frekans1); },
+        [&] {
+            return db.createIndex(QStringLiteral("Frekans1"),
+                                  IndexDef{QStringLiteral("Kitap"),
+                                           {QStringLiteral("Kitap"), QStringLiteral("grup"), QStringLiteral("sozelsayisal"),
+                                            QStringLiteral("soruno")}});
+        },
+        [&] { return db.createTable(QStringLiteral("ossgenel"), {F::text(QStringLiteral("Aciklama"), 50)}); },
+        [&] {
+            return db.createTable(QStringLiteral("Gruplar"),
+                                  {F::text(QStringLiteral("E_Grno"), 3), F::text(QStringLiteral("E_GrAd"), 50)});
+        },
+        [&] { return db.createIndex(QStringLiteral("Gruplar"), IndexDef{QStringLiteral("E_Grno"), {QStringLiteral("E_Grno")}}); },
+    });
+}
+
+Status createSingleCourseSchema(Database &db)
+{
+    const QList<FieldDef> sabit{F::text(QStringLiteral("S_NO"), 4),    F::text(QStringLiteral("TARIH"), 10),
+                                F::text(QStringLiteral("der_adi"), 50), F::text(QStringLiteral("dy"), 1),
+                                F::text(QStringLiteral("SOZ_SAP"), 6),  F::text(QStringLiteral("sosss"), 3),
+                                F::text(QStringLiteral("Ders1"), 10)};
+    QList<FieldDef> cevap{F::text(QStringLiteral("S_NO"), 4)};
+    cevap += keyFields(100);
+    for (char16_t b = u'a'; b <= u'e'; ++b)
+        cevap.append(F::text(QStringLiteral("sayisal_") + QChar(b), 100));
+    const QList<FieldDef> osgecici{F::text(QStringLiteral("E_Adi"), 20), F::text(QStringLiteral("E_Grno"), 11),
+                                   F::text(QStringLiteral("E_Kt"), 1), F::text(QStringLiteral("E_CevSos"), 100),
+                                   F::text(QStringLiteral("E_DERNO"), 5)};
+    QList<FieldDef> frekans{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("sozelsayisal"), 30),
+                            F::integer(QStringLiteral("soruno")), F::text(QStringLiteral("dogru"), 1)};
+    frekans += countFields();
+    frekans.append(F::real(QStringLiteral("Zorluk")));
+    frekans.append(F::single(QStringLiteral("Ayirici")));
+    QList<FieldDef> frekans1{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("grup"), 3),
+                             F::text(QStringLiteral("sozelsayisal"), 30), F::integer(QStringLiteral("soruno")),
+                             F::text(QStringLiteral("dogru"), 1)};
+    frekans1 += countFields();
+
+    return runSteps({
+        [&] { return db.createTable(QStringLiteral("sabit"), sabit); },
+        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("S_NO"), {QStringLiteral("S_NO")}}); },
+        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("TARIH"), {QStringLiteral("TARIH")}}); },
+        [&] { return db.createTable(QStringLiteral("Cevap"), cevap); },
+        [&] { return db.createIndex(QStringLiteral("Cevap"), IndexDef{QStringLiteral("S_No"), {QStringLiteral("S_NO")}}); },
+        [&] { return db.createTable(QStringLiteral("gecicicevap"), keyFields(100)); },
+        [&] { return db.execute(QStringLiteral("INSERT INTO \"gecicicevap\" DEFAULT VALUES")); },
+        [&] { return db.createTable(QStringLiteral("OSGECICI"), osgecici); },
+        [&] { return db.createTable(QStringLiteral("Frekans"), frekans); },
+        [&] {
+            return db.createIndex(QStringLiteral("Frekans"),
+                                  IndexDef{QStringLiteral("Kitap"),
+                                           {QStringLiteral("Kitap"), QStringLiteral("sozelsayisal"), QStringLiteral("soruno")}});
+        },
+        [&] { return db.createTable(QStringLiteral("Frekans1"), frekans1); },
+        [&] {
+            return db.createIndex(QStringLiteral("Frekans1"),
+                                  IndexDef{QStringLiteral("Kitap"),
+                                           {QStringLiteral("Kitap"), QStringLiteral("grup"), QStringLiteral("sozelsayisal"),
+                                            QStringLiteral("soruno")}});
+        },
+        [&] { return db.createTable(QStringLiteral("ossgenel"), {F::text(QStringLiteral("Aciklama"), 50)}); },
+    });
+}
+
+Status createPlaceholderSchema(Database &db)
+{
+    QList<FieldDef> cevap{F::text(QStringLiteral("S_NO"), 4)};
+    cevap += keyFields(250);
+    return runSteps({
+        [&] {
+            return db.createTable(QStringLiteral("OSGECICI"),
+                                  {F::text(QStringLiteral("E_Adi"), 20), F::text(QStringLiteral("E_Grno"), 10),
+                                   F::text(QStringLiteral("E_Kit"), 1), F::text(QStringLiteral("E_CevSos"), 250)});
+        },
+        [&] { return db.createTable(QStringLiteral("Cevap"), cevap); },
+    });
+}
+
+} // namespace
+
+Status createShippedDatabase(const QString &path, ShippedDatabase kind)
+{
+    Result<std::unique_ptr<Database>> created = Database::create(path);
+    if (!created)
+        return created.status();
+    std::unique_ptr<Database> db = created.take();
+    Status s;
+    switch (kind) {
+    case ShippedDatabase::Multi:
+        s = createMultiCourseSchema(*db);
+        if (s.ok()) {
+            // The shipped file carries the layout that a start-up upgrade gives an older one.
+            UpgradeExamDatabase(*db);
+            db = CreateNamesTable(path, std::move(db));
+        }
+        break;
+    case ShippedDatabase::Single:
+        s = createSingleCourseSchema(*db);
+        break;
+    case ShippedDatabase::Placeholder:
+        s = createPlaceholderSchema(*db);
+        break;
+    }
+    return s;
+}
+
+} // namespace tezra::data
