@@ -1,7 +1,31 @@
+#include "app/MainWindow.h"
+#include "app/QtPictures.h"
+#include "app/QtUserInterface.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Tezra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Tezra"));
+    QApplication::setWindowIcon(tezra::app::applicationIcon());
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
+
+    tezra::app::QtUserInterface userInterface;
+    tezra::app::setUserInterface(&userInterface);
+
+    // Every file of the program lives in the folder of the executable.
+    tezra::app::MainWindow window(QCoreApplication::applicationDirPath());
+    if (!window.Form_Load())
+        return 1;
+    window.show();
+    return app.exec();
 }

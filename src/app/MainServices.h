@@ -2,6 +2,7 @@
 
 #include "app/ExamMode.h"
 #include "app/GeneralSettings.h"
+#include "app/Progress.h"
 
 #include <QString>
 
@@ -35,6 +36,17 @@ public:
     virtual exams::CurrentExamState &examState() = 0;
     virtual const GeneralSettings &settings() const = 0;
     virtual QString programFolder() const = 0;
+
+    // The progress display of the long operations: set progress().total and .count, then
+    // start, show the percentage once per step and hide at the end.
+    virtual ProgressState &progress()
+    {
+        static ProgressState unused;
+        return unused;
+    }
+    virtual void startProgressDisplay() {}
+    virtual void showProgressPercent() {}
+    virtual void hideProgressDisplay() {}
 };
 
 } // namespace tezra::app

@@ -29,6 +29,21 @@ struct CurrentExamState {
     {
         return mode == ExamMode::Multi ? multiCourseExamNo : singleCourseExamNo;
     }
+    QString &examNo(ExamMode mode) { return mode == ExamMode::Multi ? multiCourseExamNo : singleCourseExamNo; }
+    std::array<QString, 5> &answerKeys(ExamMode mode)
+    {
+        return mode == ExamMode::Multi ? answerKeysMulti : answerKeysSingle;
+    }
+    const std::array<QString, 5> &answerKeys(ExamMode mode) const
+    {
+        return mode == ExamMode::Multi ? answerKeysMulti : answerKeysSingle;
+    }
 };
+
+// Number of question positions of a key in each mode.
+constexpr int keyLength(ExamMode mode)
+{
+    return mode == ExamMode::Multi ? 250 : 100;
+}
 
 } // namespace tezra::exams

@@ -1,0 +1,457 @@
+#include "app/MainWindow.h"
+
+#include "app/FileMaintenance.h"
+#include "app/GeneralSettingsWindow.h"
+#include "app/KeyCodes.h"
+#include "app/LoginDialog.h"
+#include "app/ProgressFrame.h"
+#include "app/QtModeColours.h"
+#include "app/QtPictures.h"
+#include "app/UserInterface.h"
+#include "exams/ExamDeletion.h"
+#include "exams/ExamSelectorFrame.h"
+#include "exams/MultiCourseConstantsWindow.h"
+#include "exams/SingleCourseConstantsWindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tezra::app {
+namespace {
+
+constexpr int kToolbarHeightTwips = 660;
+
+} // namespace
+
+MainWindow::MainWindow(QString programFolder, QWidget *parent)
+    : QMainWindow(parent), folder_(std::move(programFolder)), store_(folder_)
+{
+    setObjectName(QStringLiteral("Ana"));
+    setWindowIcon(applicationIcon());
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("AnaClient"));
+    client_->setAutoFillBackground(true);
+    setCentralWidget(client_);
+
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+
+    selector_ = new exams::ExamSelectorFrame(*this, client_);
+    placeFrame(selector_, 60, 840);
+    selector_->hide();
+    progressFrame_ = new ProgressFrame(client_);
+    placeFrame(progressFrame_, 120, 5640);
+
+    setModeColour();
+    loginStep_ = [this] {
+        LoginDialog login(folder_, this);
+        login.exec();
+        return login.OKisi;
+    };
+    resize(twips(11115), twips(8550) + menuBar()->sizeHint().height());
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    const auto item = [this](QMenu *menu, const QString &name, const QString &text, void (MainWindow::*slot)()) {
+        QAction *a = menu->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    sinav_ = menuBar()->addMenu(QStringLiteral("&Sınav"));
+    sinav_->setObjectName(QStringLiteral("sinav"));
+    oss_ = item(sinav_, QStringLiteral("OSS"), QStringLiteral("&Tıp Fakültesi"), &MainWindow::OSS_Click);
+    dbs_ = item(sinav_, QStringLiteral("dbs"), QStringLiteral("&Yüksekokul"), &MainWindow::dbs_Click);
+    auto *modes = new QActionGroup(this);
+    for (QAction *a : {oss_, dbs_}) {
+        a->setCheckable(true);
+        modes->addAction(a);
+    }
+    oss_->setChecked(true);
+    sinav_->addSeparator();
+    item(sinav_, QStringLiteral("grupgir"), QStringLiteral("&Grup Bilgi Girişi"), &MainWindow::grupgir_Click);
+    item(sinav_, QStringLiteral("dosduz"), QStringLiteral("Dosya Dü&zenleme"), &MainWindow::dosduz_Click);
+    item(sinav_, QStringLiteral("sinavdegis"), QStringLiteral("Sınav &No Değiştir"), &MainWindow::sinavdegis_Click);
+    item(sinav_, QStringLiteral("sinavsil"), QStringLiteral("Sına&v Sil"), &MainWindow::sinavsil_Click);
+    item(sinav_, QStringLiteral("gensab"), QStringLiteral("Genel Sa&bitler"), &MainWindow::gensab_Click);
+    sinav_->addSeparator();
+    item(sinav_, QStringLiteral("cikis"), QStringLiteral("Çı&kış"), &MainWindow::cikis_Click);
+
+    bilgi_ = menuBar()->addMenu(QStringLiteral("&Bilgi"));
+    bilgi_->setObjectName(QStringLiteral("bilgi"));
+    item(bilgi_, QStringLiteral("cevap"), QStringLiteral("&Cevap Anahtarları"), &MainWindow::cevap_Click);
+    item(bilgi_, QStringLiteral("sabit"), QStringLiteral("&Sabit bilgiler"), &MainWindow::sabit_Click);
+    item(bilgi_, QStringLiteral("optik"), QStringLiteral("&Optik Okuyucu"), &MainWindow::optik_Click);
+    item(bilgi_, QStringLiteral("kontrol"), QStringLiteral("&Kontrol"), &MainWindow::kontrol_Click);
+    item(bilgi_, QStringLiteral("degerlendirme"), QStringLiteral("&Değerlendirme"), &MainWindow::degerlendirme_Click);
+
+    raporlar1_ = menuBar()->addMenu(QStringLiteral("&Raporlar"));
+    raporlar1_->setObjectName(QStringLiteral("raporlar1"));
+    item(raporlar1_, QStringLiteral("karneliste"), QStringLiteral("&Karne ve Listeler"), &MainWindow::karneliste_Click);
+    item(raporlar1_, QStringLiteral("fre1"), QStringLiteral("&Soru Analizi (Genel)"), &MainWindow::fre1_Click);
+}
+
+QAction *MainWindow::addToolbarButton(const QString &key, const QString &tooltip, int picture)
+{
+    QAction *a = toolbar_->addAction(toolbarIcon(picture), QString());
+    a->setObjectName(QStringLiteral("Toolbar1_") + key);
+    a->setData(key);
+    a->setToolTip(tooltip);
+    if (tooltip.isEmpty() && toolbar_->widgetForAction(a))
+        toolbar_->widgetForAction(a)->setToolTip(QString());
+    connect(a, &QAction::triggered, this, [this, key] { Toolbar1_ButtonClick(key); });
+    return a;
+}
+
+void MainWindow::buildToolbar()
+{
+    toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
+    toolbar_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar_->setMovable(false);
+    toolbar_->setFloatable(false);
+    toolbar_->setIconSize(QSize(32, 32));
+    toolbar_->setFixedHeight(twips(kToolbarHeightTwips));
+    toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolbarButton(QStringLiteral("Oss"), QStringLiteral("Tıp Fakültesi"), 1);
+    addToolbarButton(QStringLiteral("dbs"), QStringLiteral("Ders Başarı"), 2);
+    toolbar_->addSeparator();
+    addToolbarButton(QStringLiteral("Degis"), QStringLiteral("Sınav No Değiştir"), 3);
+    toolbar_->addSeparator();
+    addToolbarButton(QStringLiteral("OptikOku"), QString(), 4);
+    addToolbarButton(QStringLiteral("cevap"), QString(), 5);
+    addToolbarButton(QStringLiteral("sabit"), QString(), 6);
+    addToolbarButton(QStringLiteral("kontrol"), QString(), 7);
+    addToolbarButton(QStringLiteral("deger"), QStringLiteral("Değerlendirme"), 8);
+    toolbar_->addSeparator();
+    addToolbarButton(QStringLiteral("karne"), QStringLiteral("Listeler"), 9);
+    toolbar_->addSeparator();
+    toolbar_->addSeparator();
+    toolbar_->addSeparator();
+    addToolbarButton(QStringLiteral("duzen"), QStringLiteral("Dosya Düzenleme"), 10);
+    addToolbarButton(QStringLiteral("cikis"), QStringLiteral("Çıkış"), 11);
+    toolbar_->addSeparator();
+    fullScreenButton_ = addToolbarButton(QStringLiteral("fullscr"), QStringLiteral("Ekranı Kapla"), 12);
+    toolbar_->installEventFilter(this);
+    toolbar_->setMouseTracking(true);
+    if (QWidget *button = toolbar_->widgetForAction(fullScreenButton_))
+        button->installEventFilter(this);
+}
+
+void MainWindow::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("Picture1"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(twips(375));
+    staLabel_ = new QLabel(bar);
+    staLabel_->setObjectName(QStringLiteral("staLabel"));
+    staLabel_->setFixedWidth(twips(6975));
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(9.75);
+    staLabel_->setFont(f);
+    versionLabel_ = new QLabel(QStringLiteral("Sürüm 1.19"), bar);
+    versionLabel_->setObjectName(QStringLiteral("Label33"));
+    bar->addWidget(staLabel_);
+    bar->addPermanentWidget(versionLabel_);
+}
+
+void MainWindow::placeFrame(QWidget *frame, int leftTwips, int topTwips)
+{
+    frame->move(twips(leftTwips), twips(std::max(0, topTwips - kToolbarHeightTwips)));
+}
+
+bool MainWindow::Form_Load()
+{
+    QDir::setCurrent(folder_);
+    fileDialog_.PreferredFileType = QStringLiteral("dat");
+    settings_ = GeneralSettings{};
+    move(0, 0);
+    DeletePromptPrefix.clear();
+    if (!store_.open()) {
+        ui().message(QStringLiteral("Önemli Bir dosya silinmiş"));
+        ui().endProgram(1);
+        return false;
+    }
+    oss_->setChecked(true);
+    ilkgecis_ = true;
+    settings_ = ReadGeneralSettings(folder_);
+    return true;
+}
+
+void MainWindow::firstActivation()
+{
+    if (!ilkgecis_)
+        return;
+    ilkgecis_ = false;
+    statusBar()->repaint();
+    if (!loginStep_())
+        return; // the login's cancel has ended the program
+    OSS_Click();
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate) {
+        statusBar()->update();
+        if (ilkgecis_) {
+            // The login runs after the activation has been delivered, like a modal window
+            // shown from the activation handler.
+            QMetaObject::invokeMethod(this, &MainWindow::firstActivation, Qt::QueuedConnection);
+        }
+    }
+    return QMainWindow::event(event);
+}
+
+ExamMode MainWindow::mode() const
+{
+    return dbs_->isChecked() ? ExamMode::Single : ExamMode::Multi;
+}
+
+void MainWindow::lockMainMenus()
+{
+    bilgi_->menuAction()->setEnabled(false);
+    sinav_->menuAction()->setEnabled(false);
+    raporlar1_->menuAction()->setEnabled(false);
+    toolbar_->setEnabled(false);
+}
+
+void MainWindow::unlockMainMenus()
+{
+    bilgi_->menuAction()->setEnabled(true);
+    sinav_->menuAction()->setEnabled(true);
+    raporlar1_->menuAction()->setEnabled(true);
+    toolbar_->setEnabled(true);
+}
+
+bool MainWindow::menusLocked() const
+{
+    return !sinav_->menuAction()->isEnabled();
+}
+
+void MainWindow::updateCaption()
+{
+    const QString &number = examState_.examNo(mode());
+    setWindowTitle(number.isEmpty() ? QStringLiteral(" Sınav no girilmedi") : QStringLiteral(" Sınav no: ") + number);
+}
+
+void MainWindow::setStatusText(const QString &text)
+{
+    staLabel_->setText(text);
+    staLabel_->repaint();
+}
+
+QString MainWindow::statusText() const
+{
+    return staLabel_->text();
+}
+
+void MainWindow::repaintToolbar()
+{
+    toolbar_->repaint();
+}
+
+void MainWindow::setListSortChoices(const QString &multiCourse, const QString &singleCourse)
+{
+    combo2Text_ = multiCourse;
+    combo6Text_ = singleCourse;
+}
+
+void MainWindow::setModeColour()
+{
+    QPalette p = client_->palette();
+    p.setColor(QPalette::Window, modeColour(mode()));
+    client_->setPalette(p);
+}
+
+void MainWindow::startProgressDisplay()
+{
+    progressFrame_->start(mode());
+}
+
+void MainWindow::showProgressPercent()
+{
+    progressFrame_->showPercent(progress_);
+}
+
+void MainWindow::hideProgressDisplay()
+{
+    progressFrame_->hide();
+}
+
+void MainWindow::OSS_Click()
+{
+    oss_->setChecked(true);
+    updateCaption();
+    setModeColour();
+    repaintToolbar();
+    staLabel_->repaint();
+    if (examState_.multiCourseExamNo.isEmpty())
+        selector_->showSelector();
+    else
+        selector_->hide();
+}
+
+void MainWindow::dbs_Click()
+{
+    dbs_->setChecked(true);
+    updateCaption();
+    setModeColour();
+    repaintToolbar();
+    staLabel_->repaint();
+    if (examState_.singleCourseExamNo.isEmpty())
+        selector_->showSelector();
+    else
+        selector_->hide();
+}
+
+void MainWindow::sinavdegis_Click()
+{
+    selector_->showSelector();
+}
+
+void MainWindow::sinavsil_Click()
+{
+    exams::sinavsil_Click(*this);
+}
+
+void MainWindow::gensab_Click()
+{
+    if (settingsWindow_) {
+        settingsWindow_->show();
+        settingsWindow_->raise();
+        settingsWindow_->activateWindow();
+        return;
+    }
+    settingsWindow_ = new GeneralSettingsWindow(folder_, [this](const GeneralSettings &s) { settings_ = s; }, this);
+    settingsWindow_->show();
+}
+
+void MainWindow::dosduz_Click()
+{
+    lockMainMenus();
+    FileMaintenance maintenance(store_, [this](const QString &text) { setStatusText(text); });
+    if (Status s = maintenance.run(); !s)
+        ui().message(s.message(), MessageIcon::Warning);
+    unlockMainMenus();
+}
+
+void MainWindow::cikis_Click()
+{
+    ui().endProgram(0);
+}
+
+void MainWindow::sabit_Click()
+{
+    setStatusText(QString());
+    if (mode() == ExamMode::Multi && !examState_.multiCourseExamNo.isEmpty()) {
+        lockMainMenus();
+        exams::MultiCourseConstantsWindow::showFor(*this, this);
+    } else if (mode() == ExamMode::Single && !examState_.singleCourseExamNo.isEmpty()) {
+        lockMainMenus();
+        exams::SingleCourseConstantsWindow::showFor(*this, this);
+    }
+}
+
+// The commands of the answer keys and sheets, the evaluation, the lists and the question
+// analysis are reached from here; their windows come with those parts of the program.
+void MainWindow::grupgir_Click() {}
+void MainWindow::cevap_Click() {}
+void MainWindow::optik_Click() {}
+void MainWindow::kontrol_Click() {}
+void MainWindow::degerlendirme_Click() {}
+void MainWindow::karneliste_Click() {}
+void MainWindow::fre1_Click() {}
+
+void MainWindow::Toolbar1_ButtonClick(const QString &key)
+{
+    static const QHash<QString, void (MainWindow::*)()> commands{
+        {QStringLiteral("Oss"), &MainWindow::OSS_Click},
+        {QStringLiteral("dbs"), &MainWindow::dbs_Click},
+        {QStringLiteral("Degis"), &MainWindow::sinavdegis_Click},
+        {QStringLiteral("cevap"), &MainWindow::cevap_Click},
+        {QStringLiteral("sabit"), &MainWindow::sabit_Click},
+        {QStringLiteral("kontrol"), &MainWindow::kontrol_Click},
+        {QStringLiteral("deger"), &MainWindow::degerlendirme_Click},
+        {QStringLiteral("karne"), &MainWindow::karneliste_Click},
+        {QStringLiteral("duzen"), &MainWindow::dosduz_Click},
+        {QStringLiteral("cikis"), &MainWindow::cikis_Click},
+        {QStringLiteral("OptikOku"), &MainWindow::optik_Click},
+        {QStringLiteral("fullscr"), &MainWindow::toggleFullScreen},
+    };
+    if (toolbar_->isEnabled()) {
+        if (const auto command = commands.value(key))
+            (this->*command)();
+    }
+    repaintToolbar();
+}
+
+void MainWindow::toggleFullScreen()
+{
+    if (isMaximized()) {
+        showNormal();
+        resize(twips(11205), twips(9210));
+        fullScreenButton_->setToolTip(QStringLiteral("Ekranı kapla"));
+    } else {
+        showMaximized();
+        fullScreenButton_->setToolTip(QStringLiteral("Önceki boyut"));
+    }
+}
+
+void MainWindow::updateFullScreenTooltip()
+{
+    fullScreenButton_->setToolTip(isMaximized() ? QStringLiteral("Önceki boyut") : QStringLiteral("Ekranı kapla"));
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip || event->type() == QEvent::Enter) {
+        if (watched == toolbar_ || watched == toolbar_->widgetForAction(fullScreenButton_))
+            updateFullScreenTooltip();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+}
+
+bool MainWindow::hasFocusItself() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus == nullptr || focus == this || focus == client_;
+}
+
+void MainWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    // Only while the window itself has the focus: keys typed in a child that lets them pass
+    // (the exam-number list, a button) do not end the program.
+    if (event->key() == Qt::Key_Escape && hasFocusItself()) {
+        FilterEntryKey(27);
+        return;
+    }
+    QMainWindow::keyReleaseEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (menusLocked()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace tezra::app

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "app/DataStore.h"
+#include "app/FileDialogClass.h"
+#include "app/GeneralSettings.h"
+#include "app/MainServices.h"
+#include "app/Progress.h"
+#include "exams/CurrentExamState.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+namespace tezra::exams {
+class ExamSelectorFrame;
+}
+
+namespace tezra::app {
+
+class GeneralSettingsWindow;
+class ProgressFrame;
+
+// The main window: menus, toolbar, caption, status line, the two exam modes, the frames
+// that the subsystems show in place, the menu lock and the progress display.
+class MainWindow : public QMainWindow, public MainServices {
+    Q_OBJECT
+public:
+    explicit MainWindow(QString programFolder, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The start sequence. Returns false when a database or a required table is missing; the
+    // message has then been shown and the program ended.
+    bool Form_Load();
+    // The first activation: the login, then the multi-course mode. Runs once.
+    void firstActivation();
+    // Replaces the login for tests: returns true for a successful login.
+    void setLoginStep(std::function<bool()> step) { loginStep_ = std::move(step); }
+
+    // MainServices
+    ExamMode mode() const override;
+    void lockMainMenus() override;
+    void unlockMainMenus() override;
+    bool menusLocked() const override;
+    void updateCaption() override;
+    void setStatusText(const QString &text) override;
+    void repaintToolbar() override;
+    void setListSortChoices(const QString &multiCourse, const QString &singleCourse) override;
+    DataStore &store() override { return store_; }
+    exams::CurrentExamState &examState() override { return examState_; }
+    const GeneralSettings &settings() const override { return settings_; }
+    QString programFolder() const override { return folder_; }
+    ProgressState &progress() override { return progress_; }
+    void startProgressDisplay() override;
+    void showProgressPercent() override;
+    void hideProgressDisplay() override;
+
+    void setSettings(const GeneralSettings &s) { settings_ = s; }
+    clsDialog &fileDialog() { return fileDialog_; }
+    QString statusText() const;
+    QString listSortChoiceMulti() const { return combo2Text_; }
+    QString listSortChoiceSingle() const { return combo6Text_; }
+    // Places a frame at a position of the old window's design, in twips from the top left of
+    // the client area (the toolbar included).
+    void placeFrame(QWidget *frame, int leftTwips, int topTwips);
+    exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
+    ProgressFrame *progressFrame() const { return progressFrame_; }
+    GeneralSettingsWindow *settingsWindow() const { return settingsWindow_; }
+
+    QString ReaderFilePath;
+    QString DeletePromptPrefix;
+
+public slots:
+    void OSS_Click();
+    void dbs_Click();
+    void sinavdegis_Click();
+    void sinavsil_Click();
+    void gensab_Click();
+    void dosduz_Click();
+    void cikis_Click();
+    void grupgir_Click();
+    void cevap_Click();
+    void sabit_Click();
+    void optik_Click();
+    void kontrol_Click();
+    void degerlendirme_Click();
+    void karneliste_Click();
+    void fre1_Click();
+    void Toolbar1_ButtonClick(const QString &key);
+    void toggleFullScreen();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void setModeColour();
+    void updateFullScreenTooltip();
+    bool hasFocusItself() const;
+    QAction *addToolbarButton(const QString &key, const QString &tooltip, int picture);
+
+    QString folder_;
+    DataStore store_;
+    exams::CurrentExamState examState_;
+    GeneralSettings settings_;
+    ProgressState progress_;
+    clsDialog fileDialog_;
+    bool ilkgecis_ = false;
+    std::function<bool()> loginStep_;
+
+    QWidget *client_ = nullptr;
+    QMenu *sinav_ = nullptr;
+    QMenu *bilgi_ = nullptr;
+    QMenu *raporlar1_ = nullptr;
+    QAction *oss_ = nullptr;
+    QAction *dbs_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    QAction *fullScreenButton_ = nullptr;
+    QLabel *staLabel_ = nullptr;
+    QLabel *versionLabel_ = nullptr;
+    exams::ExamSelectorFrame *selector_ = nullptr;
+    ProgressFrame *progressFrame_ = nullptr;
+    QPointer<GeneralSettingsWindow> settingsWindow_;
+    QString combo2Text_;
+    QString combo6Text_;
+};
+
+} // namespace tezra::app

@@ -1,0 +1,193 @@
+#include "exams/ExamSelection.h"
+
+#include "app/DataStore.h"
+#include "app/MainServices.h"
+#include "app/NumericValue.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "exams/CurrentExamState.h"
+
+namespace tezra::exams {
+namespace {
+
+bool isEmptyValue(const QVariant &v)
+{
+    return !v.isValid() || v.isNull() || v.toString().isEmpty();
+}
+
+QString textOf(const QVariant &v)
+{
+    return isEmptyValue(v) ? QString() : v.toString();
+}
+
+// A stored number as decimal text.
+QString decimalText(const QVariant &v)
+{
+    if (isEmptyValue(v))
+        return QString();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
+                              QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
+
+// Finds the exam's row by the recordset's index on the number; false without one.
+bool seekExam(data::Recordset *rs, const QString &indexName, const QString &number)
+{
+    if (!rs || !rs->isOpen())
+        return false;
+    if (!rs->setIndex(indexName).ok())
+        return false;
+    if (rs->recordCount() == 0)
+        return false;
+    if (!rs->seek({number}).ok())
+        return false;
+    return !rs->noMatch() && rs->hasCurrent();
+}
+
+// Keys of the exam's Cevap row: empty texts without a row, the key length in blanks for a
+// booklet whose key was never saved.
+void loadKeys(app::DataStore &store, ExamMode mode, CurrentExamState &state)
+{
+    std::array<QString, 5> &keys = state.answerKeys(mode);
+    for (QString &k : keys)
+        k.clear();
+    data::Recordset *cevap = store.cevap(mode);
+    if (seekExam(cevap, QStringLiteral("S_No"), state.examNo(mode))) {
+        for (int b = 0; b < 5; ++b) {
+            const QVariant v = cevap->value(keyFields[b]);
+            keys[b] = isEmptyValue(v) ? QString(keyLength(mode), u' ') : v.toString();
+        }
+    }
+
+    // The one row of gecicicevap receives the keys; a table without a row gets nothing.
+    data::Recordset *gecici = store.geciciCevap(mode);
+    if (!gecici || !gecici->isOpen())
+        return;
+    if (!gecici->moveFirst().ok() || !gecici->hasCurrent())
+        return;
+    if (!gecici->edit().ok())
+        return;
+    for (int b = 0; b < 5; ++b)
+        gecici->setValue(keyFields[b], keys[b]).ignore();
+    if (!gecici->update().ok())
+        gecici->cancelUpdate();
+}
+
+} // namespace
+
+QString withoutTrailingBlanks(QStringView text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == u' ')
+        --n;
+    return text.left(n).toString();
+}
+
+std::optional<QString> examNumberFromText(QStringView text)
+{
+    const QStringView number = text.left(4);
+    if (number.isEmpty())
+        return std::nullopt;
+    const double value = app::numericValue(number);
+    if (!(value >= 0 && value <= 9999))
+        return std::nullopt;
+    QString trimmed = withoutTrailingBlanks(number);
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    return trimmed;
+}
+
+QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &description)
+{
+    const QString no = textOf(number);
+    if (mode == ExamMode::Single)
+        return no;
+    QString entry = no.isEmpty() ? QString() : no.leftJustified(4, u' ');
+    const QString text = textOf(description);
+    if (!text.isEmpty())
+        entry += QStringLiteral("  -  ") + text;
+    return entry;
+}
+
+QStringList examListEntries(app::DataStore &store, ExamMode mode)
+{
+    QStringList entries;
+    data::Recordset *sabit = store.sabit(mode);
+    if (!sabit || !sabit->isOpen())
+        return entries;
+    if (!sabit->setIndex(QStringLiteral("TARIH")).ok())
+        return entries;
+    if (sabit->recordCount() == 0)
+        return entries;
+    if (!sabit->moveFirst().ok())
+        return entries;
+    const bool withDescription = mode == ExamMode::Multi && sabit->hasField(QStringLiteral("Aciklama"));
+    while (!sabit->eof()) {
+        entries.append(examListEntry(mode, sabit->value(QStringLiteral("S_NO")),
+                                     withDescription ? sabit->value(QStringLiteral("Aciklama")) : QVariant()));
+        if (!sabit->moveNext().ok())
+            break;
+    }
+    return entries;
+}
+
+bool confirmExamSelection(app::MainServices &services, QStringView comboText)
+{
+    const std::optional<QString> number = examNumberFromText(comboText);
+    if (!number)
+        return false;
+
+    const ExamMode mode = services.mode();
+    app::DataStore &store = services.store();
+    CurrentExamState &state = services.examState();
+    state.examNo(mode) = *number;
+    if (mode == ExamMode::Multi) {
+        // Fails when the exam has no results table yet or the table has the index already.
+        if (data::Database *db = store.database(ExamMode::Multi))
+            data::CreateBookletScoreIndex(*db, data::resultsTableName(*number)).ignore();
+    }
+    services.updateCaption();
+    services.setListSortChoices(QStringLiteral("Toplam Puan"), QStringLiteral("Adı Soyadı"));
+    state.institutionNameMulti.clear();
+    if (mode == ExamMode::Multi)
+        loadMultiCourseExam(store, state);
+    else
+        loadSingleCourseExam(store, state);
+    return true;
+}
+
+void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
+{
+    data::Recordset *sabit = store.sabit(ExamMode::Multi);
+    if (seekExam(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
+        state.institutionNameMulti = textOf(sabit->value(QStringLiteral("der_adi")));
+        state.examDateMulti = textOf(sabit->value(QStringLiteral("TARIH")));
+        for (int i = 1; i <= 30; ++i) {
+            QString name = textOf(sabit->value(QStringLiteral("Munit%1").arg(i)));
+            if (name.isEmpty())
+                name = QStringLiteral(" ");
+            state.courseNames[i] = name;
+            state.courseTable[1][i] = name;
+            const QVariant count = sabit->value(QStringLiteral("Munit%1ss").arg(i));
+            state.courseTable[2][i] = isEmptyValue(count) ? QVariant() : QVariant(count.toInt());
+        }
+    }
+    loadKeys(store, ExamMode::Multi, state);
+}
+
+void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state)
+{
+    data::Recordset *sabit = store.sabit(ExamMode::Single);
+    if (seekExam(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
+        state.institutionNameSingle = textOf(sabit->value(QStringLiteral("der_adi")));
+        state.courseNames[1] = textOf(sabit->value(QStringLiteral("Ders1")));
+        state.examDateSingle = textOf(sabit->value(QStringLiteral("TARIH")));
+        state.singleCourseQuestionCount = decimalText(sabit->value(QStringLiteral("sosss")));
+    }
+    loadKeys(store, ExamMode::Single, state);
+}
+
+} // namespace tezra::exams

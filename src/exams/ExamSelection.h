@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/ExamMode.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <QVariant>
+
+#include <optional>
+
+namespace tezra::app {
+class DataStore;
+class MainServices;
+} // namespace tezra::app
+
+namespace tezra::exams {
+
+struct CurrentExamState;
+
+// The text without the blanks at its end; leading blanks stay.
+QString withoutTrailingBlanks(QStringView text);
+
+// The number that "Tamam" takes from the selector's text: its first four characters, refused
+// (nothing) when empty or when their numeric value lies outside 0 to 9999. The blanks at the
+// end are dropped, so a list entry padded to four characters names the same exam as the
+// number typed without them; a text of blanks alone is refused.
+std::optional<QString> examNumberFromText(QStringView text);
+
+// One entry of the selector's list for a row of sabit: in the multi-course mode the number
+// padded to four characters, then "  -  " and the description when it is not empty; in the
+// single-course mode the number alone.
+QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &description);
+// The entries of every row of the mode's sabit table, in the order of its index TARIH.
+QStringList examListEntries(app::DataStore &store, ExamMode mode);
+
+// The confirmation of the selector for the mode that is current: makes the number current,
+// adds the index kit to a multi-course results table, updates the caption, resets the sort
+// choices of the list menus and loads the exam. Returns false when the number was refused,
+// in which case nothing changed.
+bool confirmExamSelection(app::MainServices &services, QStringView comboText);
+
+// The loads of a confirmed selection, for the number already set in the state.
+void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state);
+void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state);
+
+} // namespace tezra::exams
