@@ -1,6 +1,7 @@
 #include "app/FileMaintenance.h"
 
 #include "app/KeyCodes.h"
+
 #include "data/Database.h"
 
 #include <QFile>

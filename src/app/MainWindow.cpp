@@ -326,6 +326,11 @@ void MainWindow::sinavsil_Click()
     exams::sinavsil_Click(*this);
 }
 
+GeneralSettingsWindow *MainWindow::settingsWindow() const
+{
+    return settingsWindow_;
+}
+
 void MainWindow::gensab_Click()
 {
     if (settingsWindow_) {

@@ -71,7 +71,7 @@ public:
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
     exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
     ProgressFrame *progressFrame() const { return progressFrame_; }
-    GeneralSettingsWindow *settingsWindow() const { return settingsWindow_; }
+    GeneralSettingsWindow *settingsWindow() const;
 
     QString ReaderFilePath;
     QString DeletePromptPrefix;

@@ -28,7 +28,7 @@ public:
     // Script: answers are used in the order given; a question without a scripted answer gets
     // Cancel, an input box nothing (cancelled), a file dialog an empty path.
     void answerQuestion(app::Answer a) { questions.push_back(a); }
-    void answerInput(std::optional<QString> text) { inputs.push_back(std::move(text)); }
+    void answerInput(std::optional<QString> text) { inputs.push_back({text.has_value(), text.value_or(QString())}); }
     void answerFile(QString path) { files.push_back(std::move(path)); }
 
     void message(const QString &text, app::MessageIcon icon, const QString &title) override
@@ -50,9 +50,11 @@ public:
                       app::Buttons::OkCancel, {}});
         if (inputs.empty())
             return std::nullopt;
-        auto a = inputs.front();
+        const auto [given, text] = inputs.front();
         inputs.pop_front();
-        return a;
+        if (!given)
+            return std::nullopt;
+        return text;
     }
     QString openFileName(const app::FileDialogRequest &request) override { return file(Shown::OpenFile, request); }
     QString saveFileName(const app::FileDialogRequest &request) override { return file(Shown::SaveFile, request); }
@@ -90,7 +92,7 @@ private:
     }
 
     std::deque<app::Answer> questions;
-    std::deque<std::optional<QString>> inputs;
+    std::deque<std::pair<bool, QString>> inputs; // (answered, text)
     std::deque<QString> files;
 };
 

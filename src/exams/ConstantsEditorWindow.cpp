@@ -1,0 +1,166 @@
+#include "exams/ConstantsEditorWindow.h"
+
+#include "app/DataStore.h"
+#include "app/MainServices.h"
+#include "app/QtModeColours.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace tezra::exams {
+
+using app::twips;
+
+ConstantsEditorWindow::ConstantsEditorWindow(app::MainServices &services, QWidget *owner, const QString &databaseFile)
+    : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::NonModal);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    setFont(font);
+
+    // Form_Load: the window's own connection to the mode's database.
+    if (auto db = data::Database::open(services_.store().filePath(databaseFile)); db.ok()) {
+        db_ = db.take();
+        if (auto rs = db_->openTable(QStringLiteral("sabit")); rs.ok())
+            sabit_ = rs.take();
+    }
+
+    // Coming back from another window of the program runs the activation again; returning
+    // from one of the program's modal messages, or from another program, does not.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+        if (window && window != windowHandle() && window->modality() == Qt::NonModal)
+            leftForOtherWindow_ = true;
+    });
+}
+
+ConstantsEditorWindow::~ConstantsEditorWindow()
+{
+    sabit_.reset();
+    db_.reset();
+}
+
+void ConstantsEditorWindow::setKeyButtons(QPushButton *defaultButton, QPushButton *cancelButton)
+{
+    defaultButton_ = defaultButton;
+    cancelButton_ = cancelButton;
+}
+
+QWidget *ConstantsEditorWindow::createNavigator(int leftTwips, int topTwips, int widthTwips)
+{
+    auto *navigator = new QWidget(this);
+    navigator->setObjectName(QStringLiteral("Data1"));
+    navigator->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(315));
+    auto *layout = new QHBoxLayout(navigator);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto button = [&](const QString &text, auto move) {
+        auto *b = new QPushButton(text, navigator);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(twips(300));
+        connect(b, &QPushButton::clicked, this, [this, move] {
+            if (sabit_)
+                move(sabit_.get());
+        });
+        layout->addWidget(b);
+    };
+    button(QStringLiteral("|<"), [](data::Recordset *rs) { rs->moveFirst().ignore(); });
+    button(QStringLiteral("<"), [](data::Recordset *rs) {
+        if (rs->movePrevious().ok() && rs->bof())
+            rs->moveFirst().ignore();
+    });
+    auto *caption = new QLabel(QStringLiteral("Data1"), navigator);
+    caption->setAlignment(Qt::AlignCenter);
+    layout->addWidget(caption, 1);
+    button(QStringLiteral(">"), [](data::Recordset *rs) {
+        if (rs->moveNext().ok() && rs->eof())
+            rs->moveLast().ignore();
+    });
+    button(QStringLiteral(">|"), [](data::Recordset *rs) { rs->moveLast().ignore(); });
+    return navigator;
+}
+
+void ConstantsEditorWindow::showMessage(const QString &text, app::MessageIcon icon)
+{
+    app::ui().message(text, icon);
+}
+
+void ConstantsEditorWindow::placeOnScreen()
+{
+    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+bool ConstantsEditorWindow::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && leftForOtherWindow_ && !closed_) {
+        leftForOtherWindow_ = false;
+        Form_Activate();
+    }
+    return QWidget::event(event);
+}
+
+void ConstantsEditorWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!shownOnce_) {
+        shownOnce_ = true;
+        leftForOtherWindow_ = false;
+        Form_Activate();
+    }
+}
+
+void ConstantsEditorWindow::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (closed_)
+        return;
+    closed_ = true;
+    // Form_Unload: normal pointer, the connection closed, the menus enabled again.
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    sabit_.reset();
+    db_.reset();
+    services_.unlockMainMenus();
+}
+
+void ConstantsEditorWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        if (cancelButton_)
+            cancelButton_->click();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A button that has the focus takes Enter itself; otherwise the default button does,
+        // while it is enabled.
+        if (auto *focused = qobject_cast<QPushButton *>(focusWidget()); focused && focused->isEnabled())
+            focused->click();
+        else if (defaultButton_ && defaultButton_->isEnabled())
+            defaultButton_->click();
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace tezra::exams

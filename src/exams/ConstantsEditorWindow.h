@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/UserInterface.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+class QPushButton;
+
+namespace tezra::app {
+class MainServices;
+}
+namespace tezra::data {
+class Database;
+class Recordset;
+} // namespace tezra::data
+
+namespace tezra::exams {
+
+// What the two constants editors share: a modeless window of the main window with its own
+// connection to the mode's database over table sabit, the activation that runs at the
+// first showing and each time the operator comes back from another window of the program,
+// Esc for the cancel button, Enter for the default button, and the menu lock released
+// however the window closes.
+class ConstantsEditorWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ConstantsEditorWindow() override;
+
+    // Form_Activate: loads the current exam's row into the boxes, or creates the row.
+    virtual void Form_Activate() = 0;
+
+protected:
+    ConstantsEditorWindow(app::MainServices &services, QWidget *owner, const QString &databaseFile);
+
+    // The button that Enter presses while it is enabled, and the one that Esc presses.
+    void setKeyButtons(QPushButton *defaultButton, QPushButton *cancelButton);
+    // The window's recordset over sabit, or nothing when its connection could not be opened.
+    data::Recordset *table() const { return sabit_.get(); }
+    // The record navigator "Data1"; moving it changes nothing that the window shows or saves.
+    QWidget *createNavigator(int leftTwips, int topTwips, int widthTwips);
+    // A message of this window; coming back from it is not a return from another window.
+    void showMessage(const QString &text, app::MessageIcon icon);
+    void placeOnScreen();
+
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    app::MainServices &services_;
+
+private:
+    std::unique_ptr<data::Database> db_;
+    std::unique_ptr<data::Recordset> sabit_;
+    QPushButton *defaultButton_ = nullptr;
+    QPushButton *cancelButton_ = nullptr;
+    bool shownOnce_ = false;
+    bool leftForOtherWindow_ = false;
+    bool closed_ = false;
+};
+
+} // namespace tezra::exams

@@ -1,0 +1,35 @@
+#include "exams/QtUpperCaseEntry.h"
+
+#include "app/KeyCodes.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tezra::exams {
+
+void UpperCaseEntry::install(QLineEdit *box)
+{
+    box->installEventFilter(new UpperCaseEntry(box));
+}
+
+bool UpperCaseEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (typed.isEmpty())
+        return false;
+    QString upper = typed;
+    for (QChar &c : upper)
+        c = app::filterEntryChar(c, app::UpperCaseRule::Turkish);
+    if (upper == typed)
+        return false;
+    // The box receives the same key with the upper-case text instead.
+    QKeyEvent replaced(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(watched, &replaced);
+    return true;
+}
+
+} // namespace tezra::exams

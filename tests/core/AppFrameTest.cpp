@@ -1,0 +1,264 @@
+// The application frame's core: the progress digits, the open-file dialog class, the
+// start-up presence check and the file maintenance.
+#include "app/DataStore.h"
+#include "app/FileDialogClass.h"
+#include "app/FileMaintenance.h"
+#include "app/Progress.h"
+#include "data/StoredTables.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tezra;
+using namespace tezra::app;
+
+namespace {
+
+// A program folder with the databases the build ships.
+class ProgramFolder {
+public:
+    ProgramFolder()
+    {
+        EXPECT_TRUE(dir.isValid());
+        EXPECT_TRUE(data::createShippedDatabase(path(files::multiDatabase), data::ShippedDatabase::Multi).ok());
+        EXPECT_TRUE(data::createShippedDatabase(path(files::singleDatabase), data::ShippedDatabase::Single).ok());
+        EXPECT_TRUE(data::createShippedDatabase(path(files::placeholderDatabase), data::ShippedDatabase::Placeholder).ok());
+    }
+    QString folder() const { return dir.path(); }
+    QString path(const QString &name) const { return dir.filePath(name); }
+    bool exists(const QString &name) const { return QFile::exists(path(name)); }
+    QByteArray digest(const QString &name) const
+    {
+        QFile f(path(name));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+    void dropTable(const QString &database, const QString &table) const
+    {
+        auto db = data::Database::open(path(database));
+        ASSERT_TRUE(db.ok());
+        ASSERT_TRUE((*db)->dropTable(table).ok());
+    }
+
+    QTemporaryDir dir;
+};
+
+void addExam(data::Database &db, const QString &number)
+{
+    auto rs = db.openTable(QStringLiteral("sabit"));
+    ASSERT_TRUE(rs.ok());
+    ASSERT_TRUE((*rs)->addNew().ok());
+    ASSERT_TRUE((*rs)->setValue(QStringLiteral("S_NO"), number).ok());
+    ASSERT_TRUE((*rs)->update().ok());
+}
+
+} // namespace
+
+TEST(ProgressDigits, WholePercentWithTheDivisionFirst)
+{
+    struct Case {
+        std::optional<double> total;
+        double count;
+        std::optional<ProgressDigits> shown;
+    } cases[] = {
+        {100, 29, ProgressDigits{2, 8}}, // 0.29 * 100 falls just below 29
+        {3, 1, ProgressDigits{3, 3}},
+        {3, 2, ProgressDigits{6, 6}},
+        {3, 3, std::nullopt}, // 100 % keeps the previous digits
+        {1, 1, std::nullopt},
+        {250, 5, ProgressDigits{0, 2}},
+        {0, 5, std::nullopt},
+        {std::nullopt, 5, std::nullopt},
+        {250, 0, ProgressDigits{0, 0}},
+    };
+    for (const Case &c : cases) {
+        ProgressState state{c.total, c.count};
+        EXPECT_EQ(progressDigits(state), c.shown) << "total " << c.total.value_or(-1) << " count " << c.count;
+    }
+}
+
+TEST(OpenFileDialog, RemembersThePathAndOffersTheTypesOfTheFilter)
+{
+    test::ScriptedUserInterface ui;
+    clsDialog dialog;
+    const QString dataFilter = QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|");
+
+    ui.answerFile(QStringLiteral("  /home/ofis/okuma.dat  "));
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), dataFilter), QStringLiteral("/home/ofis/okuma.dat"));
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(ui.shown[0].request.title, QStringLiteral("Dosya Aç"));
+    EXPECT_TRUE(ui.shown[0].request.initialPath.isEmpty()); // the first dialog lets the platform choose
+    EXPECT_EQ(ui.shown[0].request.filters,
+              QStringList({QStringLiteral("Veri Dosyaları (*.dat)"), QStringLiteral("Metin Dosyaları (*.txt)"),
+                           QStringLiteral("Tüm Dosyalar (*)")}));
+
+    // The names workbook dialog starts where the reader file was chosen and offers Excel only.
+    ui.answerFile(QString());
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|")),
+              QString());
+    EXPECT_EQ(ui.shown[1].request.initialPath, QStringLiteral("/home/ofis/okuma.dat"));
+    EXPECT_EQ(ui.shown[1].request.filters, QStringList{QStringLiteral("Excel Dosyaları (*.xls)")});
+    // A cancel keeps the remembered path.
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/home/ofis/okuma.dat"));
+
+    // "XLS" in capitals is not the Excel filter; another preferred type puts text files first.
+    EXPECT_EQ(clsDialog::fileTypes(QStringLiteral("XLS"), QStringLiteral("dat")).constFirst(),
+              QStringLiteral("Veri Dosyaları (*.dat)"));
+    EXPECT_EQ(clsDialog::fileTypes(QString(), QStringLiteral("txt")).constFirst(), QStringLiteral("Metin Dosyaları (*.txt)"));
+
+    // A trailing null character from the platform is dropped.
+    ui.answerFile(QStringLiteral("/tmp/yeni.dat") + QChar(0));
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QStringLiteral("/tmp"), dataFilter), QStringLiteral("/tmp/yeni.dat"));
+    EXPECT_EQ(ui.shown[2].request.initialPath, QStringLiteral("/tmp"));
+}
+
+TEST(StartUp, OpensTheShippedDatabases)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    for (ExamMode mode : {ExamMode::Multi, ExamMode::Single}) {
+        EXPECT_NE(store.sabit(mode), nullptr);
+        EXPECT_NE(store.cevap(mode), nullptr);
+        EXPECT_NE(store.geciciCevap(mode), nullptr);
+        EXPECT_NE(store.frekans(mode), nullptr);
+        EXPECT_NE(store.frekans1(mode), nullptr);
+        EXPECT_NE(store.osgecici(mode), nullptr);
+    }
+    EXPECT_EQ(store.geciciCevap(ExamMode::Multi)->recordCount(), 1);
+    // dbs.db has no Isimler, so the student table is made at the first start.
+    EXPECT_TRUE(store.single()->hasTable(QStringLiteral("Ogrenci")));
+    EXPECT_TRUE(store.data1().isOpen());
+    EXPECT_TRUE(store.datPrimaryRS().isOpen());
+    EXPECT_TRUE(store.data3().isOpen());
+}
+
+TEST(StartUp, EveryRequiredTableIsCheckedInBothDatabases)
+{
+    for (const QString &database : {files::multiDatabase, files::singleDatabase}) {
+        for (const QString &table : data::requiredTables()) {
+            ProgramFolder folder;
+            folder.dropTable(database, table);
+            DataStore store(folder.folder());
+            EXPECT_FALSE(store.open()) << qPrintable(database) << " without " << qPrintable(table);
+        }
+    }
+    for (const QString &database : {files::multiDatabase, files::singleDatabase}) {
+        ProgramFolder folder;
+        QFile::remove(folder.path(database));
+        DataStore store(folder.folder());
+        EXPECT_FALSE(store.open()) << qPrintable(database) << " missing";
+        EXPECT_FALSE(folder.exists(database)) << "a missing database is not created";
+    }
+}
+
+TEST(StartUp, AMissingSheetTableCreatesTheStudentTableAndGoesOn)
+{
+    ProgramFolder folder;
+    folder.dropTable(files::singleDatabase, QStringLiteral("OSGECICI"));
+    {
+        DataStore store(folder.folder());
+        ASSERT_TRUE(store.open());
+        auto def = store.single()->tableDef(QStringLiteral("Ogrenci"));
+        ASSERT_TRUE(def.ok());
+        EXPECT_EQ(def->fields.size(), 4);
+        EXPECT_EQ(def->indexes.size(), 3);
+    }
+    // Later starts try again and change nothing.
+    DataStore again(folder.folder());
+    ASSERT_TRUE(again.open());
+    EXPECT_EQ(again.single()->tableDef(QStringLiteral("Ogrenci"))->indexes.size(), 3);
+}
+
+TEST(FileMaintenance, FirstAndSecondRunKeepTheDatabasesAsTheyWereAsBackups)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    QStringList statuses;
+    FileMaintenance maintenance(store, [&](const QString &s) { statuses.append(s); });
+
+    addExam(*store.multi(), QStringLiteral("7"));
+    store.closeConnections(); // compare the files while nothing holds them
+    const QByteArray multiBefore = folder.digest(files::multiDatabase);
+    const QByteArray singleBefore = folder.digest(files::singleDatabase);
+    ASSERT_TRUE(store.reopenConnections().ok());
+
+    ASSERT_TRUE(maintenance.run().ok());
+    EXPECT_EQ(statuses, QStringList({QStringLiteral("Dosya Düzenleme işlemi yapılıyor..."),
+                                     QStringLiteral("Dosya Düzenleme işlemi tamamlandı.")}));
+    EXPECT_EQ(folder.digest(files::multiBackup), multiBefore);
+    EXPECT_EQ(folder.digest(files::singleBackup), singleBefore);
+    EXPECT_FALSE(folder.exists(files::temporaryCopy));
+
+    // The program works on without a restart, on the compacted databases.
+    data::Recordset *sabit = store.sabit(ExamMode::Multi);
+    ASSERT_NE(sabit, nullptr);
+    ASSERT_TRUE(sabit->setIndex(QStringLiteral("S_NO")).ok());
+    ASSERT_TRUE(sabit->seek({QStringLiteral("7")}).ok());
+    EXPECT_FALSE(sabit->noMatch());
+    addExam(*store.multi(), QStringLiteral("8"));
+    EXPECT_TRUE(store.data1().isOpen());
+    EXPECT_EQ(store.data1().databaseName(), files::multiDatabase);
+    EXPECT_EQ(store.data3().databaseName(), files::singleDatabase);
+
+    // A file left by an interrupted run goes; the new backups hold everything since.
+    QFile stale(folder.path(files::temporaryCopy));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("left over");
+    stale.close();
+    store.closeConnections();
+    const QByteArray beforeSecond = folder.digest(files::multiDatabase);
+    ASSERT_TRUE(store.reopenConnections().ok());
+    ASSERT_TRUE(maintenance.run().ok());
+    EXPECT_EQ(folder.digest(files::multiBackup), beforeSecond);
+    EXPECT_FALSE(folder.exists(files::temporaryCopy));
+    auto backup = data::Database::open(folder.path(files::multiBackup));
+    ASSERT_TRUE(backup.ok());
+    auto rows = (*backup)->openTable(QStringLiteral("sabit"));
+    EXPECT_EQ((*rows)->recordCount(), 2);
+}
+
+TEST(FileMaintenance, RefusedWhileAnotherWindowHoldsADatabase)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    FileMaintenance maintenance(store, [](const QString &) {});
+    ASSERT_TRUE(maintenance.run().ok());
+    const QByteArray backup = folder.digest(files::multiBackup);
+
+    auto viewer = data::Database::open(folder.path(files::singleDatabase)); // a report viewer, say
+    ASSERT_TRUE(viewer.ok());
+    EXPECT_EQ(maintenance.foreignConnections(), 1);
+    const Status s = maintenance.run();
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().startsWith(QStringLiteral("Dosya düzenleme şu an yapılamaz.")));
+    // Nothing was touched: the previous backups are still there and the store still works.
+    EXPECT_EQ(folder.digest(files::multiBackup), backup);
+    EXPECT_TRUE(store.sabit(ExamMode::Single)->isOpen());
+    EXPECT_EQ(store.data1().databaseName(), files::multiDatabase);
+}
+
+TEST(FileMaintenance, AFailedStepSaysWhereTheDatabasesAreAndReopensThem)
+{
+    ProgramFolder folder;
+    QFile::remove(folder.path(files::placeholderDatabase));
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    FileMaintenance maintenance(store, [](const QString &) {});
+    const Status s = maintenance.run();
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("gecici.db"))) << qPrintable(s.message());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("Tıp Fakültesi veritabanı: sinav.db")));
+    EXPECT_FALSE(folder.exists(files::multiBackup));
+    EXPECT_TRUE(store.data1().isOpen());
+    EXPECT_EQ(store.data1().databaseName(), files::multiDatabase);
+    EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen());
+}

@@ -1,0 +1,280 @@
+#include "exams/ExamSelection.h"
+
+#include "app/DataStore.h"
+#include "data/StoredTables.h"
+#include "exams/CurrentExamState.h"
+#include "support/ExamRows.h"
+#include "support/FakeMainServices.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace tezra;
+using tezra::test::addRow;
+using tezra::test::FakeMainServices;
+using tezra::test::rowCount;
+
+namespace {
+
+struct NumberCase {
+    const char16_t *typed;
+    std::optional<const char16_t *> number; // nothing: refused
+};
+
+class ExamNumberRule : public testing::TestWithParam<NumberCase> {};
+
+TEST_P(ExamNumberRule, TakesTheFirstFourCharactersWithinRange)
+{
+    const NumberCase &c = GetParam();
+    const std::optional<QString> number = exams::examNumberFromText(QString::fromUtf16(c.typed));
+    if (c.number) {
+        ASSERT_TRUE(number.has_value());
+        EXPECT_EQ(*number, QString::fromUtf16(*c.number));
+    } else {
+        EXPECT_FALSE(number.has_value()) << number->toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, ExamNumberRule,
+    testing::Values(NumberCase{u"", std::nullopt}, NumberCase{u"-1", std::nullopt}, NumberCase{u"1E10", std::nullopt},
+                    NumberCase{u"1E4", std::nullopt}, NumberCase{u"12345", u"1234"}, NumberCase{u"abc", u"abc"},
+                    NumberCase{u" 7", u" 7"}, NumberCase{u"0", u"0"}, NumberCase{u"9999", u"9999"},
+                    NumberCase{u"&H10", u"&H10"}, NumberCase{u"7     -  Vize", u"7"}, NumberCase{u"12  ", u"12"},
+                    NumberCase{u"    ", std::nullopt}, NumberCase{u"  -  Deneme", u"  -"}));
+
+class ExamSelection : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.ok); }
+
+    data::Recordset *sabit(ExamMode m) { return app.store().sabit(m); }
+    data::Recordset *cevap(ExamMode m) { return app.store().cevap(m); }
+    data::Recordset *gecici(ExamMode m) { return app.store().geciciCevap(m); }
+
+    bool select(ExamMode m, const QString &text)
+    {
+        app.currentMode = m;
+        return exams::confirmExamSelection(app, text);
+    }
+
+    QStringList geciciKeys(ExamMode m)
+    {
+        QStringList keys;
+        if (!gecici(m)->moveFirst().ok() || !gecici(m)->hasCurrent())
+            return keys;
+        for (const char16_t *f : {u"sozel_a", u"sozel_b", u"sozel_c", u"sozel_d", u"sozel_e"})
+            keys.append(gecici(m)->value(QString::fromUtf16(f)).toString());
+        return keys;
+    }
+
+    // A multi-course exam with three courses, a key row and a results table.
+    void addExamSeven()
+    {
+        ASSERT_TRUE(addRow(sabit(ExamMode::Multi),
+                           {{QStringLiteral("S_NO"), QStringLiteral("7")},
+                            {QStringLiteral("TARIH"), QStringLiteral("02.05.2024")},
+                            {QStringLiteral("der_adi"), QStringLiteral("Dorvak Tıp")},
+                            {QStringLiteral("Aciklama"), QStringLiteral("Vize")},
+                            {QStringLiteral("Munit1"), QStringLiteral("Anatomi")},
+                            {QStringLiteral("Munit1ss"), 40},
+                            {QStringLiteral("Munit2"), QStringLiteral("Fizyoloji")},
+                            {QStringLiteral("Munit2ss"), 30},
+                            {QStringLiteral("Munit5"), QString()},
+                            {QStringLiteral("Munit25"), QStringLiteral("Histoloji")},
+                            {QStringLiteral("Munit25ss"), 5}}));
+        ASSERT_TRUE(addRow(cevap(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("7")},
+                                                    {QStringLiteral("sozel_a"), QStringLiteral("ABCDE")},
+                                                    {QStringLiteral("sozel_c"), QString()}}));
+        ASSERT_TRUE(data::CreateMultiCourseResultsTable(*app.store().multi(), QStringLiteral("oss7")).ok());
+    }
+
+    FakeMainServices app;
+};
+
+TEST_F(ExamSelection, RefusedNumberChangesNothing)
+{
+    app.state.multiCourseExamNo = QStringLiteral("12");
+    app.state.institutionNameMulti = QStringLiteral("Kurum");
+    for (const QString &typed : {QString(), QStringLiteral("-1"), QStringLiteral("1E10"), QStringLiteral("    ")}) {
+        EXPECT_FALSE(select(ExamMode::Multi, typed)) << typed.toStdString();
+    }
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("12"));
+    EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Kurum"));
+    EXPECT_TRUE(app.calls.isEmpty()) << app.calls.join(u',').toStdString();
+}
+
+TEST_F(ExamSelection, AcceptedNumberUpdatesCaptionAndSortChoices)
+{
+    app.state.institutionNameMulti = QStringLiteral("Eski Kurum");
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("12345")));
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("1234"));
+    EXPECT_EQ(app.caption, QStringLiteral(" Sınav no: 1234"));
+    EXPECT_EQ(app.sortChoiceMulti, QStringLiteral("Toplam Puan"));
+    EXPECT_EQ(app.sortChoiceSingle, QStringLiteral("Adı Soyadı"));
+    // A new number: the institution is emptied, the keys are empty texts and so is gecicicevap.
+    EXPECT_TRUE(app.state.institutionNameMulti.isEmpty());
+    for (const QString &k : app.state.answerKeysMulti)
+        EXPECT_TRUE(k.isEmpty());
+    EXPECT_EQ(geciciKeys(ExamMode::Multi), QStringList(5, QString()));
+
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral(" 7")));
+    EXPECT_EQ(app.caption, QStringLiteral(" Sınav no:  7"));
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("abc")));
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("abc"));
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("0")));
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("0"));
+}
+
+TEST_F(ExamSelection, ListEntriesFollowTheDateIndex)
+{
+    EXPECT_TRUE(exams::examListEntries(app.store(), ExamMode::Multi).isEmpty());
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("7")},
+                                                {QStringLiteral("TARIH"), QStringLiteral("2024-05-02")},
+                                                {QStringLiteral("Aciklama"), QStringLiteral("Vize")}}));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("1234")},
+                                                {QStringLiteral("TARIH"), QStringLiteral("2024-05-01")}}));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("TARIH"), QStringLiteral("2024-05-03")},
+                                                {QStringLiteral("Aciklama"), QStringLiteral("Deneme")}}));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("88")},
+                                                {QStringLiteral("TARIH"), QStringLiteral("2024-05-04")},
+                                                {QStringLiteral("Aciklama"), QString()}}));
+    EXPECT_EQ(exams::examListEntries(app.store(), ExamMode::Multi),
+              (QStringList{QStringLiteral("1234"), QStringLiteral("7     -  Vize"), QStringLiteral("  -  Deneme"),
+                           QStringLiteral("88  ")}));
+
+    ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("7")},
+                                                 {QStringLiteral("TARIH"), QStringLiteral("2024-06-01")}}));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("12")},
+                                                 {QStringLiteral("TARIH"), QStringLiteral("2024-01-01")}}));
+    EXPECT_EQ(exams::examListEntries(app.store(), ExamMode::Single),
+              (QStringList{QStringLiteral("12"), QStringLiteral("7")}));
+}
+
+TEST_F(ExamSelection, PickedPaddedEntryFindsTheExamAndItsResultsTable)
+{
+    addExamSeven();
+    const QStringList entries = exams::examListEntries(app.store(), ExamMode::Multi);
+    ASSERT_EQ(entries, QStringList{QStringLiteral("7     -  Vize")});
+    ASSERT_TRUE(select(ExamMode::Multi, entries.first()));
+
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("7"));
+    EXPECT_EQ(app.caption, QStringLiteral(" Sınav no: 7"));
+    EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Dorvak Tıp"));
+    EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
+    Result<data::TableDef> def = app.store().multi()->tableDef(QStringLiteral("oss7"));
+    ASSERT_TRUE(def.ok());
+    const data::IndexDef *kit = def->findIndex(QStringLiteral("kit"));
+    ASSERT_NE(kit, nullptr);
+    EXPECT_EQ(kit->fields, (QStringList{QStringLiteral("E_KT"), QStringLiteral("der_KPS")}));
+
+    // The second selection cannot add kit again; it goes on and loads the exam again.
+    app.state.examDateMulti.clear();
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
+    EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
+}
+
+TEST_F(ExamSelection, LoadRulesForEmptyAndMissingFieldsAndKeys)
+{
+    addExamSeven();
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
+    const exams::CurrentExamState &s = app.state;
+    EXPECT_EQ(s.courseNames[1], QStringLiteral("Anatomi"));
+    EXPECT_EQ(s.courseTable[1][1].toString(), QStringLiteral("Anatomi"));
+    EXPECT_EQ(s.courseTable[2][1].toInt(), 40);
+    EXPECT_EQ(s.courseNames[25], QStringLiteral("Histoloji"));
+    EXPECT_EQ(s.courseTable[2][25].toInt(), 5);
+    // Munit5 empty, Munit20 never written: a single blank, and no count.
+    for (int slot : {5, 20}) {
+        EXPECT_EQ(s.courseNames[slot], QStringLiteral(" ")) << slot;
+        EXPECT_EQ(s.courseTable[1][slot].toString(), QStringLiteral(" ")) << slot;
+        EXPECT_FALSE(s.courseTable[2][slot].isValid()) << slot;
+    }
+    // Key A taken whole as stored; C stored empty and B, D, E never saved: 250 blanks.
+    EXPECT_EQ(s.answerKeysMulti[0], QStringLiteral("ABCDE"));
+    for (int b : {1, 2, 3, 4})
+        EXPECT_EQ(s.answerKeysMulti[b], QString(250, u' ')) << b;
+    EXPECT_EQ(geciciKeys(ExamMode::Multi),
+              (QStringList{QStringLiteral("ABCDE"), QString(250, u' '), QString(250, u' '), QString(250, u' '),
+                           QString(250, u' ')}));
+}
+
+TEST_F(ExamSelection, NewNumberKeepsTheEarlierConstantsButEmptiesKeysAndInstitution)
+{
+    addExamSeven();
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("8")));
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("8"));
+    EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
+    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("Anatomi"));
+    EXPECT_EQ(app.state.courseTable[2][1].toInt(), 40);
+    EXPECT_TRUE(app.state.institutionNameMulti.isEmpty());
+    for (const QString &k : app.state.answerKeysMulti)
+        EXPECT_TRUE(k.isEmpty());
+    EXPECT_EQ(geciciKeys(ExamMode::Multi), QStringList(5, QString()));
+}
+
+TEST_F(ExamSelection, GeciciCevapWithoutItsRowIsLeftAlone)
+{
+    addExamSeven();
+    ASSERT_TRUE(gecici(ExamMode::Multi)->deleteAll().ok());
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
+    EXPECT_EQ(app.state.answerKeysMulti[0], QStringLiteral("ABCDE"));
+    EXPECT_EQ(rowCount(gecici(ExamMode::Multi)), 0);
+}
+
+TEST_F(ExamSelection, SingleCourseSelectionAndItsEffectsOnTheOtherMode)
+{
+    addExamSeven();
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("3")},
+                                                 {QStringLiteral("TARIH"), QStringLiteral("10.06.2024")},
+                                                 {QStringLiteral("der_adi"), QStringLiteral("Yüksekokul")},
+                                                 {QStringLiteral("sosss"), QStringLiteral("40")},
+                                                 {QStringLiteral("Ders1"), QStringLiteral("MATEMATİK")}}));
+    ASSERT_TRUE(addRow(cevap(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("3")},
+                                                 {QStringLiteral("sozel_b"), QStringLiteral("EDCBA")}}));
+
+    ASSERT_TRUE(select(ExamMode::Single, QStringLiteral("3")));
+    EXPECT_EQ(app.state.singleCourseExamNo, QStringLiteral("3"));
+    EXPECT_EQ(app.caption, QStringLiteral(" Sınav no: 3"));
+    EXPECT_EQ(app.state.institutionNameSingle, QStringLiteral("Yüksekokul"));
+    EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
+    EXPECT_EQ(app.state.singleCourseQuestionCount, QStringLiteral("40"));
+    EXPECT_EQ(app.state.answerKeysSingle[0], QString(100, u' '));
+    EXPECT_EQ(app.state.answerKeysSingle[1], QStringLiteral("EDCBA"));
+    EXPECT_EQ(geciciKeys(ExamMode::Single)[1], QStringLiteral("EDCBA"));
+
+    // The multi-course mode keeps its exam and keys, but slot 1 now names the single course
+    // and the multi-course institution is empty; CourseTable keeps the multi-course name.
+    EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("7"));
+    EXPECT_EQ(app.state.answerKeysMulti[0], QStringLiteral("ABCDE"));
+    EXPECT_EQ(geciciKeys(ExamMode::Multi)[0], QStringLiteral("ABCDE"));
+    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
+    EXPECT_EQ(app.state.courseTable[1][1].toString(), QStringLiteral("Anatomi"));
+    EXPECT_EQ(app.state.courseNames[2], QStringLiteral("Fizyoloji"));
+    EXPECT_TRUE(app.state.institutionNameMulti.isEmpty());
+
+    // A single-course number without a row keeps the single-course constants.
+    ASSERT_TRUE(select(ExamMode::Single, QStringLiteral("4")));
+    EXPECT_EQ(app.state.institutionNameSingle, QStringLiteral("Yüksekokul"));
+    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
+    for (const QString &k : app.state.answerKeysSingle)
+        EXPECT_TRUE(k.isEmpty());
+}
+
+TEST_F(ExamSelection, SingleCourseRowWithEmptyFieldsEmptiesTheConstants)
+{
+    app.state.institutionNameSingle = QStringLiteral("Eski");
+    app.state.courseNames[1] = QStringLiteral("ESKİ");
+    app.state.examDateSingle = QStringLiteral("01.01.2020");
+    app.state.singleCourseQuestionCount = QStringLiteral("20");
+    ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("5")}}));
+    ASSERT_TRUE(select(ExamMode::Single, QStringLiteral("5")));
+    EXPECT_TRUE(app.state.institutionNameSingle.isEmpty());
+    EXPECT_TRUE(app.state.courseNames[1].isEmpty());
+    EXPECT_TRUE(app.state.examDateSingle.isEmpty());
+    EXPECT_TRUE(app.state.singleCourseQuestionCount.isEmpty());
+}
+
+} // namespace

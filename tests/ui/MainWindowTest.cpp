@@ -1,0 +1,386 @@
+// The main window driven as a user would, with the user interface scripted.
+#include "app/DataStore.h"
+#include "app/GeneralSettings.h"
+#include "app/GeneralSettingsWindow.h"
+#include "app/InstallationSettings.h"
+#include "app/LoginDialog.h"
+#include "app/MainWindow.h"
+#include "app/PasswordStore.h"
+#include "app/ProgressFrame.h"
+#include "app/QtModeColours.h"
+#include "data/StoredTables.h"
+#include "exams/ExamSelectorFrame.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+using namespace tezra;
+using namespace tezra::app;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(data::createShippedDatabase(path(files::multiDatabase), data::ShippedDatabase::Multi).ok());
+        ASSERT_TRUE(data::createShippedDatabase(path(files::singleDatabase), data::ShippedDatabase::Single).ok());
+        ASSERT_TRUE(data::createShippedDatabase(path(files::placeholderDatabase), data::ShippedDatabase::Placeholder).ok());
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    // A started main window after a successful login.
+    std::unique_ptr<MainWindow> started()
+    {
+        auto w = std::make_unique<MainWindow>(dir.path());
+        EXPECT_TRUE(w->Form_Load());
+        w->setLoginStep([this] {
+            ++logins;
+            return true;
+        });
+        w->show();
+        w->firstActivation();
+        return w;
+    }
+    QAction *menuAction(MainWindow &w, const char *name) { return w.findChild<QAction *>(QString::fromLatin1(name)); }
+    QMenu *menu(MainWindow &w, const char *name) { return w.findChild<QMenu *>(QString::fromLatin1(name)); }
+    QColor clientColour(MainWindow &w) { return w.centralWidget()->palette().color(QPalette::Window); }
+
+    QTemporaryDir dir;
+    test::ScriptedUserInterface ui;
+    int logins = 0;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, AMissingTableEndsTheProgramBeforeTheLogin)
+{
+    {
+        auto db = data::Database::open(path(files::singleDatabase));
+        ASSERT_TRUE((*db)->dropTable(QStringLiteral("ossgenel")).ok());
+    }
+    MainWindow w(dir.path());
+    w.setLoginStep([this] {
+        ++logins;
+        return true;
+    });
+    EXPECT_FALSE(w.Form_Load());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Önemli Bir dosya silinmiş")});
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("Tezra"));
+    EXPECT_TRUE(ui.ended);
+    EXPECT_NE(ui.exitCode, 0);
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("sinav.ini")))); // the settings are not read
+    w.firstActivation();
+    EXPECT_EQ(logins, 0);
+}
+
+TEST_F(MainWindowTest, StartsInTheMultiCourseModeWithTheSelectorOpen)
+{
+    auto w = started();
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Sınav no girilmedi"));
+    EXPECT_EQ(w->mode(), ExamMode::Multi);
+    EXPECT_TRUE(menuAction(*w, "OSS")->isChecked());
+    EXPECT_FALSE(menuAction(*w, "dbs")->isChecked());
+    EXPECT_EQ(clientColour(*w), modeColour(ExamMode::Multi));
+    EXPECT_TRUE(w->selectorFrame()->isVisible());
+    EXPECT_FALSE(w->progressFrame()->isVisible());
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("Label33"))->text(), QStringLiteral("Sürüm 1.19"));
+    // The default settings file was written and read.
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("sinav.ini"))));
+    // A second activation does not log in again.
+    w->firstActivation();
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(MainWindowTest, ModeSwitchesKeepEachModesExam)
+{
+    auto w = started();
+    w->dbs_Click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Sınav no girilmedi"));
+    EXPECT_EQ(clientColour(*w), modeColour(ExamMode::Single));
+    EXPECT_TRUE(menuAction(*w, "dbs")->isChecked());
+    EXPECT_FALSE(menuAction(*w, "OSS")->isChecked());
+    EXPECT_TRUE(w->selectorFrame()->isVisible());
+
+    w->examState().multiCourseExamNo = QStringLiteral("7");
+    w->OSS_Click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Sınav no: 7"));
+    EXPECT_FALSE(w->selectorFrame()->isVisible());
+    EXPECT_EQ(clientColour(*w), modeColour(ExamMode::Multi));
+
+    // The toolbar reaches the same commands by key.
+    w->Toolbar1_ButtonClick(QStringLiteral("dbs"));
+    EXPECT_EQ(w->mode(), ExamMode::Single);
+    w->Toolbar1_ButtonClick(QStringLiteral("detay")); // no such button: nothing happens
+    w->Toolbar1_ButtonClick(QStringLiteral("Oss"));
+    EXPECT_EQ(w->mode(), ExamMode::Multi);
+    EXPECT_FALSE(ui.ended);
+}
+
+TEST_F(MainWindowTest, ToolbarButtonsCarryTheirKeysAndTooltips)
+{
+    auto w = started();
+    auto *toolbar = w->findChild<QToolBar *>(QStringLiteral("Toolbar1"));
+    ASSERT_NE(toolbar, nullptr);
+    QStringList keys, tips;
+    for (QAction *a : toolbar->actions()) {
+        if (a->isSeparator()) {
+            keys.append(QStringLiteral("|"));
+            continue;
+        }
+        keys.append(a->data().toString());
+        tips.append(a->toolTip());
+    }
+    EXPECT_EQ(keys.join(u' '), QStringLiteral("Oss dbs | Degis | OptikOku cevap sabit kontrol deger | karne | | | duzen cikis | fullscr"));
+    EXPECT_EQ(tips[0], QStringLiteral("Tıp Fakültesi"));
+    EXPECT_EQ(tips[1], QStringLiteral("Ders Başarı"));
+    EXPECT_EQ(tips[2], QStringLiteral("Sınav No Değiştir"));
+    EXPECT_EQ(tips[7], QStringLiteral("Değerlendirme"));
+    EXPECT_EQ(tips[8], QStringLiteral("Listeler"));
+    EXPECT_EQ(tips[9], QStringLiteral("Dosya Düzenleme"));
+    EXPECT_EQ(tips[10], QStringLiteral("Çıkış"));
+    EXPECT_EQ(tips[11], QStringLiteral("Ekranı Kapla"));
+
+    w->Toolbar1_ButtonClick(QStringLiteral("fullscr"));
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Toolbar1_fullscr"))->toolTip(), QStringLiteral("Önceki boyut"));
+    w->Toolbar1_ButtonClick(QStringLiteral("fullscr"));
+    EXPECT_EQ(w->findChild<QAction *>(QStringLiteral("Toolbar1_fullscr"))->toolTip(), QStringLiteral("Ekranı kapla"));
+
+    w->Toolbar1_ButtonClick(QStringLiteral("cikis"));
+    EXPECT_TRUE(ui.ended);
+}
+
+TEST_F(MainWindowTest, TheLockIsASwitchAndRefusesTheClose)
+{
+    auto w = started();
+    w->lockMainMenus();
+    w->lockMainMenus();
+    EXPECT_TRUE(w->menusLocked());
+    for (const char *name : {"sinav", "bilgi", "raporlar1"})
+        EXPECT_FALSE(menu(*w, name)->menuAction()->isEnabled()) << name;
+    EXPECT_FALSE(w->findChild<QToolBar *>(QStringLiteral("Toolbar1"))->isEnabled());
+    EXPECT_FALSE(w->close());
+    EXPECT_TRUE(w->isVisible());
+
+    w->unlockMainMenus();
+    EXPECT_FALSE(w->menusLocked());
+    for (const char *name : {"sinav", "bilgi", "raporlar1"})
+        EXPECT_TRUE(menu(*w, name)->menuAction()->isEnabled()) << name;
+    EXPECT_TRUE(w->close());
+}
+
+TEST_F(MainWindowTest, EscEndsTheProgramOnlyWhenTheWindowItselfHasTheFocus)
+{
+    auto w = started();
+    auto *combo = w->selectorFrame()->findChild<QComboBox *>(QStringLiteral("Combo12"));
+    ASSERT_NE(combo, nullptr);
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Escape);
+    EXPECT_FALSE(ui.ended);
+
+    w->selectorFrame()->hide();
+    w->setFocus();
+    QTest::keyClick(w.get(), Qt::Key_Escape);
+    EXPECT_TRUE(ui.ended);
+}
+
+TEST_F(MainWindowTest, ProgressDisplayTakesTheModeColour)
+{
+    auto w = started();
+    w->dbs_Click();
+    w->startProgressDisplay();
+    ProgressFrame *frame = w->progressFrame();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->palette().color(QPalette::Window), modeColour(ExamMode::Single));
+    EXPECT_EQ(frame->tensDigit(), 0);
+    EXPECT_EQ(frame->unitsDigit(), 0);
+    w->progress() = ProgressState{250, 5};
+    w->showProgressPercent();
+    EXPECT_EQ(frame->tensDigit(), 0);
+    EXPECT_EQ(frame->unitsDigit(), 2);
+    w->progress().count = 250;
+    w->showProgressPercent();
+    EXPECT_EQ(frame->unitsDigit(), 2);
+    w->hideProgressDisplay();
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainWindowTest, SettingsWindowShowsAndSavesTheFile)
+{
+    auto w = started();
+    w->gensab_Click();
+    GeneralSettingsWindow *window = w->settingsWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("txtFields_18"))->text(), QStringLiteral("Dorvak"));
+    for (int i = 1; i <= 5; ++i)
+        EXPECT_FALSE(window->findChild<QCheckBox *>(QStringLiteral("Check%1").arg(i))->isChecked());
+    w->gensab_Click();
+    EXPECT_EQ(w->settingsWindow(), window); // brought to the front, not opened twice
+
+    window->findChild<QLineEdit *>(QStringLiteral("txtFields_18"))->setText(QStringLiteral("  Ege Tıp  "));
+    window->findChild<QCheckBox *>(QStringLiteral("Check3"))->setChecked(true);
+    window->findChild<QCheckBox *>(QStringLiteral("Check5"))->setChecked(true);
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    QFile file(path(QStringLiteral("sinav.ini")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Ege T\xfdp\r\nLogo= 0 \r\nIsim= 0 \r\nYuz= 1 \r\nNet= 0 \r\nBucuk= 1 \r\n"));
+    EXPECT_TRUE(w->settings().scoreOutOf100);
+    EXPECT_TRUE(w->settings().halfPointThresholds);
+    EXPECT_FALSE(w->settings().logoOnLists);
+    QTRY_VERIFY(w->settingsWindow() == nullptr);
+}
+
+TEST_F(MainWindowTest, SettingsThatCannotBeWrittenKeepTheWindowOpen)
+{
+    auto w = started();
+    w->gensab_Click();
+    GeneralSettingsWindow *window = w->settingsWindow();
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("sinav.ini"))));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sinav.ini"))); // a folder in its place cannot be written
+    window->findChild<QCheckBox *>(QStringLiteral("Check1"))->setChecked(true);
+    window->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Genel sabitler kaydedilemedi.")));
+    EXPECT_FALSE(w->settings().logoOnLists);
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, FileMaintenanceIsRefusedWhileAnotherWindowHoldsADatabase)
+{
+    auto w = started();
+    auto viewer = data::Database::open(path(files::multiDatabase));
+    ASSERT_TRUE(viewer.ok());
+    w->dosduz_Click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Dosya düzenleme şu an yapılamaz.")));
+    EXPECT_FALSE(QFile::exists(path(files::multiBackup)));
+    EXPECT_FALSE(w->menusLocked());
+
+    (*viewer)->close();
+    ui.clear();
+    w->dosduz_Click();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_TRUE(QFile::exists(path(files::multiBackup)));
+    EXPECT_TRUE(QFile::exists(path(files::singleBackup)));
+    EXPECT_EQ(w->statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
+    EXPECT_FALSE(w->menusLocked());
+}
+
+// The login dialog, with and without a password file.
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        InstallationSettings settings;
+        settings.defaultPasswordHash = hashPassword(QStringLiteral("kurulum1"));
+        ASSERT_TRUE(writeInstallationSettings(dir.path(), settings).ok());
+    }
+    void type(LoginDialog &d, const char *box, const QString &text)
+    {
+        auto *edit = d.findChild<QLineEdit *>(QString::fromLatin1(box));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    void ok(LoginDialog &d) { d.findChild<QPushButton *>(QStringLiteral("cmdOK"))->click(); }
+
+    QTemporaryDir dir;
+    test::ScriptedUserInterface ui;
+};
+
+TEST_F(LoginTest, TheDefaultPasswordOpensUntilANewOneIsSet)
+{
+    {
+        LoginDialog d(dir.path());
+        type(d, "txtPassword", QStringLiteral("yanlis"));
+        ok(d);
+        EXPECT_FALSE(d.OKisi);
+        ASSERT_EQ(ui.shown.size(), 1);
+        EXPECT_EQ(ui.shown[0].text, QStringLiteral("Gecersiz Kullanıcı Adı veya Şifre! Lütfen tekrar deneyin"));
+        EXPECT_EQ(ui.shown[0].title, QStringLiteral("Kullanıcı Girişi"));
+
+        type(d, "txtPassword", QStringLiteral("kurulum1"));
+        d.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+        EXPECT_FALSE(d.findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
+        type(d, "Text1_0", QStringLiteral("Yeni.Sifre12"));
+        type(d, "Text1_1", QStringLiteral("Yeni.Sifre1"));
+        ok(d);
+        EXPECT_FALSE(d.OKisi);
+        EXPECT_EQ(ui.shown.last().text, QStringLiteral("Yeni şifreler uyumsuz lütfen tekrar deneyin"));
+        EXPECT_FALSE(QFile::exists(passwordFilePath(dir.path())));
+
+        type(d, "Text1_1", QStringLiteral("Yeni.Sifre12"));
+        ok(d);
+        EXPECT_TRUE(d.OKisi);
+    }
+    EXPECT_TRUE(QFile::exists(passwordFilePath(dir.path())));
+    ui.clear();
+    LoginDialog again(dir.path());
+    type(again, "txtPassword", QStringLiteral("kurulum1"));
+    ok(again);
+    EXPECT_FALSE(again.OKisi);
+    type(again, "txtPassword", QStringLiteral("Yeni.Sifre12"));
+    ok(again);
+    EXPECT_TRUE(again.OKisi);
+}
+
+TEST_F(LoginTest, ANewPasswordThatCannotBeStoredKeepsTheDialogOpen)
+{
+    LoginDialog d(dir.path());
+    d.Command1_Click();
+    type(d, "txtPassword", QStringLiteral("kurulum1"));
+    type(d, "Text1_0", QStringLiteral("onuc.karakter"));
+    type(d, "Text1_1", QStringLiteral("onuc.karakter"));
+    ok(d);
+    EXPECT_FALSE(d.OKisi);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Yeni şifre kaydedilemedi.")));
+    EXPECT_FALSE(QFile::exists(passwordFilePath(dir.path())));
+    // Only the repeat box filled: no change, the login succeeds.
+    type(d, "Text1_0", QString());
+    ok(d);
+    EXPECT_TRUE(d.OKisi);
+    EXPECT_FALSE(QFile::exists(passwordFilePath(dir.path())));
+}
+
+TEST_F(LoginTest, WithoutAnyPasswordEveryLoginIsRefusedWithASetUpHint)
+{
+    QFile::remove(installationFilePath(dir.path()));
+    LoginDialog d(dir.path());
+    type(d, "txtPassword", QStringLiteral("kurulum1"));
+    ok(d);
+    EXPECT_FALSE(d.OKisi);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("kurulum komutunu")));
+}
+
+TEST_F(LoginTest, CancelAndEscEndTheProgram)
+{
+    {
+        LoginDialog d(dir.path());
+        d.findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
+        EXPECT_TRUE(ui.ended);
+        EXPECT_FALSE(d.OKisi);
+    }
+    ui.ended = false;
+    LoginDialog d(dir.path());
+    d.show();
+    QTest::keyClick(&d, Qt::Key_Escape);
+    EXPECT_TRUE(ui.ended);
+}
