@@ -5,13 +5,12 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tezra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tezra"));
     QApplication::setWindowIcon(tezra::app::applicationIcon());
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QTranslator qtTranslations;
@@ -27,5 +26,8 @@ int main(int argc, char **argv)
     if (!window.Form_Load())
         return 1;
     window.show();
+    // The login comes with the first activation; it is also started here, for desktops whose
+    // window manager gives a new window no activation of its own.
+    QTimer::singleShot(0, &window, &tezra::app::MainWindow::firstActivation);
     return app.exec();
 }

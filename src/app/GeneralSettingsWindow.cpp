@@ -10,17 +10,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tezra::app {
 
 GeneralSettingsWindow::GeneralSettingsWindow(QString programFolder, Saved onSaved, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint), folder_(std::move(programFolder)),
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), folder_(std::move(programFolder)),
       onSaved_(std::move(onSaved))
 {
     setObjectName(QStringLiteral("GenSabit"));
     setWindowTitle(QStringLiteral("Genel Sabitler"));
     setAttribute(Qt::WA_DeleteOnClose);
+    setModal(false);
     setFixedSize(twips(7110), twips(5610));
 
     auto *outer = new QVBoxLayout(this);
@@ -62,6 +64,13 @@ GeneralSettingsWindow::GeneralSettingsWindow(QString programFolder, Saved onSave
     connect(ok, &QPushButton::clicked, this, &GeneralSettingsWindow::Command1_Click);
 
     Form_Load();
+}
+
+void GeneralSettingsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
 }
 
 void GeneralSettingsWindow::Form_Load()

@@ -2,7 +2,7 @@
 
 #include "app/GeneralSettings.h"
 
-#include <QWidget>
+#include <QDialog>
 
 #include <functional>
 
@@ -12,7 +12,7 @@ class QLineEdit;
 namespace tezra::app {
 
 // "Genel Sabitler": shows sinav.ini and rewrites it. Modeless and outside the menu lock.
-class GeneralSettingsWindow : public QWidget {
+class GeneralSettingsWindow : public QDialog {
     Q_OBJECT
 public:
     using Saved = std::function<void(const GeneralSettings &)>;
@@ -20,6 +20,9 @@ public:
 
 public slots:
     void Command1_Click();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Form_Load();

@@ -84,6 +84,7 @@ LoginDialog::LoginDialog(QString programFolder, QWidget *parent) : QDialog(paren
     changeButton_->setObjectName(QStringLiteral("Command1"));
     changeButton_->setAutoDefault(false);
     auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(8);
     buttons->addWidget(changeButton_);
     buttons->addStretch();
     buttons->addWidget(ok);

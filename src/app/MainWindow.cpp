@@ -163,6 +163,7 @@ void MainWindow::buildStatusBar()
     staLabel_->setFont(f);
     versionLabel_ = new QLabel(QStringLiteral("Sürüm 1.19"), bar);
     versionLabel_->setObjectName(QStringLiteral("Label33"));
+    versionLabel_->setContentsMargins(0, 0, 8, 0);
     bar->addWidget(staLabel_);
     bar->addPermanentWidget(versionLabel_);
 }

@@ -262,3 +262,20 @@ TEST(FileMaintenance, AFailedStepSaysWhereTheDatabasesAreAndReopensThem)
     EXPECT_EQ(store.data1().databaseName(), files::multiDatabase);
     EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen());
 }
+
+TEST(EndingTheProgram, RollsBackTheOperationThatWasRunning)
+{
+    ProgramFolder folder;
+    {
+        DataStore store(folder.folder());
+        ASSERT_TRUE(store.open());
+        ASSERT_TRUE(store.multi()->beginTransaction().ok());
+        addExam(*store.multi(), QStringLiteral("7"));
+        addExam(*store.multi(), QStringLiteral("8"));
+        // What the real interface does on Esc or "Çıkış" before the process ends.
+        data::Database::closeAll();
+    }
+    auto db = data::Database::open(folder.path(files::multiDatabase));
+    ASSERT_TRUE(db.ok());
+    EXPECT_EQ((*(*db)->openTable(QStringLiteral("sabit")))->recordCount(), 0);
+}

@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -95,9 +97,9 @@ protected:
     void comeBack(QWidget *editor)
     {
         host.activateWindow();
-        QTRY_VERIFY(host.isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return host.isActiveWindow(); }));
         editor->activateWindow();
-        QTRY_VERIFY(editor->isActiveWindow());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isActiveWindow(); }));
     }
 
     test::ScriptedUserInterface ui;
@@ -164,8 +166,8 @@ TEST_F(MultiCourseWindow, SaveIsEnabledByACountChangeAfterTheDate)
     EXPECT_TRUE(save->isEnabled());
 
     QTest::keyClicks(child(w, QStringLiteral("Text1_1")), QStringLiteral("Fizyoloji"));
-    QTest::keyClicks(child(w, QStringLiteral("txtFields1_13")), QStringLiteral("Dorvak Tıp"));
-    QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("Check1")), Qt::LeftButton);
+    typeText(child(w, QStringLiteral("txtFields1_13")), QStringLiteral("Dorvak Tıp"));
+    QTest::keyClick(child<QCheckBox>(w, QStringLiteral("Check1")), Qt::Key_Space);
     // Enter in any box presses "Kay&det".
     QTest::keyClick(child(w, QStringLiteral("txtFields1_13")), Qt::Key_Return);
     flushDeletes();
@@ -237,7 +239,46 @@ TEST_F(MultiCourseWindow, ComingBackReloadsTheStoredRow)
     EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w);
 
     comeBack(w);
-    QTRY_COMPARE(institution->text(), QStringLiteral("Kayıtlı"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return institution->text() == QStringLiteral("Kayıtlı"); }));
+}
+
+// Shows each message in a real message box, which closes itself once it is active.
+class RealMessageBoxes : public test::ScriptedUserInterface {
+public:
+    void message(const QString &text, app::MessageIcon icon, const QString &title) override
+    {
+        ScriptedUserInterface::message(text, icon, title);
+        QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, &box, [&] {
+            if (box.isActiveWindow())
+                box.accept();
+        });
+        timer.start(10);
+        box.exec();
+        sawActiveBox = true;
+    }
+    bool sawActiveBox = false;
+};
+
+TEST_F(MultiCourseWindow, OwnMessageIsNotAReturnFromAnotherWindow)
+{
+    ASSERT_TRUE(addRow(app.store().sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("7")},
+                                                            {QStringLiteral("der_adi"), QStringLiteral("Kayıtlı")}}));
+    app.state.multiCourseExamNo = QStringLiteral("7");
+    RealMessageBoxes boxes;
+    auto *w = open<exams::MultiCourseConstantsWindow>();
+    ASSERT_TRUE(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }));
+    QLineEdit *institution = child(w, QStringLiteral("txtFields1_13"));
+    ASSERT_EQ(institution->text(), QStringLiteral("Kayıtlı"));
+    institution->setText(QStringLiteral("Yeni Ad"));
+    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command3")), Qt::LeftButton);
+    ASSERT_TRUE(boxes.sawActiveBox);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }));
+    QTest::qWait(20);
+    EXPECT_EQ(institution->text(), QStringLiteral("Yeni Ad"));
 }
 
 TEST_F(MultiCourseWindow, RefusedValueKeepsTheWindowOpen)
@@ -331,7 +372,7 @@ TEST_F(SingleCourseWindow, ComingBackShowsTheStoredRowAndEscClosesWithoutSaving)
     QTest::keyClicks(child(w, QStringLiteral("txtFields_13")), QStringLiteral("10.06.2024"));
     comeBack(w);
     // The prefilled name gives way to the row's empty der_adi; empty numbers show "0".
-    QTRY_VERIFY(child(w, QStringLiteral("txtFields_12"))->text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child(w, QStringLiteral("txtFields_12"))->text().isEmpty(); }));
     EXPECT_TRUE(child(w, QStringLiteral("txtFields_13"))->text().isEmpty());
     EXPECT_EQ(child(w, QStringLiteral("txtFields_10"))->text(), QStringLiteral("0"));
     EXPECT_EQ(child(w, QStringLiteral("txtFields_5"))->text(), QStringLiteral("0"));

@@ -87,7 +87,7 @@ TEST_F(ExamSelectorFrameTest, ShowsTheModesExamsEmptyInTheModesColour)
     EXPECT_EQ(frame->palette().color(QPalette::Window), app::modeColour(ExamMode::Multi));
     EXPECT_EQ(app.count(QStringLiteral("toolbar")), 1);
     host.activateWindow();
-    QTRY_VERIFY(combo->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }));
 
     app.currentMode = ExamMode::Single;
     frame->showSelector();
