@@ -41,8 +41,7 @@ ConstantsEditorWindow::ConstantsEditorWindow(app::MainServices &services, QWidge
     // Coming back from another window of the program runs the activation again; returning
     // from one of the program's modal messages, or from another program, does not.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        qWarning("focus window %p mine %p modality %d", (void*)window, (void*)windowHandle(), window ? int(window->modality()) : -1);
-        if (window && window != windowHandle())
+        if (window && window != windowHandle() && window->modality() == Qt::NonModal)
             leftForOtherWindow_ = true;
     });
 }
@@ -110,7 +109,6 @@ void ConstantsEditorWindow::placeOnScreen()
 
 bool ConstantsEditorWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) qWarning("activate event %d left %d", int(event->type()), int(leftForOtherWindow_));
     if (event->type() == QEvent::WindowActivate && leftForOtherWindow_ && !closed_) {
         leftForOtherWindow_ = false;
         Form_Activate();

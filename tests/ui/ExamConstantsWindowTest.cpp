@@ -8,6 +8,7 @@
 #include "support/ScriptedUserInterface.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -242,7 +243,7 @@ TEST_F(MultiCourseWindow, ComingBackReloadsTheStoredRow)
     EXPECT_TRUE(QTest::qWaitFor([&] { return institution->text() == QStringLiteral("Kayıtlı"); }));
 }
 
-// Shows each message in a real message box, which closes itself once it is active.
+// Shows each message in a real message box, which closes itself once it has the focus.
 class RealMessageBoxes : public test::ScriptedUserInterface {
 public:
     void message(const QString &text, app::MessageIcon icon, const QString &title) override
@@ -251,12 +252,14 @@ public:
         QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());
         QTimer timer;
         QObject::connect(&timer, &QTimer::timeout, &box, [&] {
-            if (box.isActiveWindow())
+            if (box.windowHandle() && QGuiApplication::focusWindow() == box.windowHandle()) {
+                sawActiveBox = true;
                 box.accept();
+            }
         });
         timer.start(10);
+        QTimer::singleShot(3000, &box, &QMessageBox::reject);
         box.exec();
-        sawActiveBox = true;
     }
     bool sawActiveBox = false;
 };
@@ -276,9 +279,15 @@ TEST_F(MultiCourseWindow, OwnMessageIsNotAReturnFromAnotherWindow)
     institution->setText(QStringLiteral("Yeni Ad"));
     QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command3")), Qt::LeftButton);
     ASSERT_TRUE(boxes.sawActiveBox);
+    // The platform gives the focus back to the window that showed the message.
+    w->activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->isActiveWindow(); }));
     QTest::qWait(20);
     EXPECT_EQ(institution->text(), QStringLiteral("Yeni Ad"));
+
+    // Coming back from the main window does reload.
+    comeBack(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return institution->text() == QStringLiteral("Kayıtlı"); }));
 }
 
 TEST_F(MultiCourseWindow, RefusedValueKeepsTheWindowOpen)
