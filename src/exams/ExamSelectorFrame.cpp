@@ -19,6 +19,7 @@ ExamSelectorFrame::ExamSelectorFrame(app::MainServices &services, QWidget *paren
     : QFrame(parent), services_(services)
 {
     setObjectName(QStringLiteral("Frame13"));
+    setWindowTitle(QStringLiteral("Sınav Numarası"));
     setFixedSize(twips(3855), twips(2655));
     setAutoFillBackground(true);
 

@@ -78,8 +78,9 @@ protected:
         W::showFor(app, &host);
         W *w = W::openWindow();
         EXPECT_NE(w, nullptr);
-        if (w)
+        if (w) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        }
         return w;
     }
     template <class T = QLineEdit>

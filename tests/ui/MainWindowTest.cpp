@@ -243,7 +243,7 @@ TEST_F(MainWindowTest, SettingsWindowShowsAndSavesTheFile)
     EXPECT_TRUE(w->settings().scoreOutOf100);
     EXPECT_TRUE(w->settings().halfPointThresholds);
     EXPECT_FALSE(w->settings().logoOnLists);
-    QTRY_VERIFY(w->settingsWindow() == nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->settingsWindow() == nullptr; }));
 }
 
 TEST_F(MainWindowTest, SettingsThatCannotBeWrittenKeepTheWindowOpen)
