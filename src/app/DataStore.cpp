@@ -57,18 +57,7 @@ bool DataStore::open()
 
     // The twelve tables without which the program cannot work, each attempted on its own.
     bool ok = multi_ && single_;
-    sabitMulti_ = openTable(multi_.get(), QStringLiteral("sabit"), ok);
-    sabitSingle_ = openTable(single_.get(), QStringLiteral("sabit"), ok);
-    cevapMulti_ = openTable(multi_.get(), QStringLiteral("Cevap"), ok);
-    cevapSingle_ = openTable(single_.get(), QStringLiteral("Cevap"), ok);
-    geciciMulti_ = openTable(multi_.get(), QStringLiteral("gecicicevap"), ok);
-    geciciSingle_ = openTable(single_.get(), QStringLiteral("gecicicevap"), ok);
-    frekansMulti_ = openTable(multi_.get(), QStringLiteral("Frekans"), ok);
-    frekans1Multi_ = openTable(multi_.get(), QStringLiteral("Frekans1"), ok);
-    frekansSingle_ = openTable(single_.get(), QStringLiteral("Frekans"), ok);
-    frekans1Single_ = openTable(single_.get(), QStringLiteral("Frekans1"), ok);
-    ossgenelMulti_ = openTable(multi_.get(), QStringLiteral("ossgenel"), ok);
-    ossgenelSingle_ = openTable(single_.get(), QStringLiteral("ossgenel"), ok);
+    openLongLived(ok, true);
     if (!ok)
         return false;
 
@@ -85,6 +74,28 @@ bool DataStore::open()
     datPrimaryRS_.refresh().ignore();
     data3_.refresh().ignore();
     return true;
+}
+
+void DataStore::openLongLived(bool &ok, bool withPresenceCheck)
+{
+    const struct {
+        std::unique_ptr<Recordset> *recordset;
+        bool multi;
+        const char16_t *table;
+    } tables[] = {
+        {&sabitMulti_, true, u"sabit"},          {&sabitSingle_, false, u"sabit"},
+        {&cevapMulti_, true, u"Cevap"},          {&cevapSingle_, false, u"Cevap"},
+        {&geciciMulti_, true, u"gecicicevap"},   {&geciciSingle_, false, u"gecicicevap"},
+        {&frekansMulti_, true, u"Frekans"},      {&frekans1Multi_, true, u"Frekans1"},
+        {&frekansSingle_, false, u"Frekans"},    {&frekans1Single_, false, u"Frekans1"},
+        {&ossgenelMulti_, true, u"ossgenel"},    {&ossgenelSingle_, false, u"ossgenel"},
+    };
+    for (const auto &t : tables) {
+        // The ossgenel tables are opened only to prove at start that they are there.
+        if (!withPresenceCheck && t.recordset == &ossgenelMulti_)
+            break;
+        *t.recordset = openTable(t.multi ? multi_.get() : single_.get(), QString::fromUtf16(t.table), ok);
+    }
 }
 
 void DataStore::closeConnections()
@@ -114,16 +125,7 @@ Status DataStore::reopenConnections()
         return s.status();
     single_ = s.take();
     bool ok = true;
-    cevapMulti_ = openTable(multi_.get(), QStringLiteral("Cevap"), ok);
-    cevapSingle_ = openTable(single_.get(), QStringLiteral("Cevap"), ok);
-    sabitMulti_ = openTable(multi_.get(), QStringLiteral("sabit"), ok);
-    sabitSingle_ = openTable(single_.get(), QStringLiteral("sabit"), ok);
-    frekansMulti_ = openTable(multi_.get(), QStringLiteral("Frekans"), ok);
-    frekans1Multi_ = openTable(multi_.get(), QStringLiteral("Frekans1"), ok);
-    frekansSingle_ = openTable(single_.get(), QStringLiteral("Frekans"), ok);
-    frekans1Single_ = openTable(single_.get(), QStringLiteral("Frekans1"), ok);
-    geciciMulti_ = openTable(multi_.get(), QStringLiteral("gecicicevap"), ok);
-    geciciSingle_ = openTable(single_.get(), QStringLiteral("gecicicevap"), ok);
+    openLongLived(ok, false);
     osgeciciMulti_ = openTable(multi_.get(), QStringLiteral("OSGECICI"), ok);
     osgeciciSingle_ = openTable(single_.get(), QStringLiteral("OSGECICI"), ok);
     if (!ok)

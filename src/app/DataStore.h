@@ -70,6 +70,8 @@ private:
         return mode == ExamMode::Multi ? multi.get() : single.get();
     }
     std::unique_ptr<data::Recordset> openTable(data::Database *db, const QString &table, bool &ok);
+    // The twelve recordsets the start opens in its order; maintenance reopens the first ten.
+    void openLongLived(bool &ok, bool withPresenceCheck);
 
     QString folder_;
     std::unique_ptr<data::Database> multi_;

@@ -324,30 +324,27 @@ void MainWindow::hideProgressDisplay()
     progressFrame_->hide();
 }
 
-void MainWindow::OSS_Click()
+void MainWindow::enterMode(ExamMode entered)
 {
-    oss_->setChecked(true);
+    (entered == ExamMode::Multi ? oss_ : dbs_)->setChecked(true);
     updateCaption();
     setModeColour();
     repaintToolbar();
     staLabel_->repaint();
-    if (examState_.multiCourseExamNo.isEmpty())
+    if (examState_.examNo(entered).isEmpty())
         selector_->showSelector();
     else
         selector_->hide();
 }
 
+void MainWindow::OSS_Click()
+{
+    enterMode(ExamMode::Multi);
+}
+
 void MainWindow::dbs_Click()
 {
-    dbs_->setChecked(true);
-    updateCaption();
-    setModeColour();
-    repaintToolbar();
-    staLabel_->repaint();
-    if (examState_.singleCourseExamNo.isEmpty())
-        selector_->showSelector();
-    else
-        selector_->hide();
+    enterMode(ExamMode::Single);
 }
 
 void MainWindow::sinavdegis_Click()

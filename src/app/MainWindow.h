@@ -107,6 +107,7 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void setModeColour();
+    void enterMode(ExamMode entered);
     void updateFullScreenTooltip();
     bool hasFocusItself() const;
     QAction *addToolbarButton(const QString &key, const QString &tooltip, int picture);

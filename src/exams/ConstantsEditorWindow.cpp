@@ -40,8 +40,13 @@ ConstantsEditorWindow::ConstantsEditorWindow(app::MainServices &services, QWidge
 
     // Coming back from another window of the program runs the activation again; returning
     // from one of the program's modal messages, or from another program, does not.
+    // The menu that opened the window, closing after it has appeared, is no such window: only
+    // a window that takes the focus after this one has had it counts.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (window && window != windowHandle() && window->modality() == Qt::NonModal)
+        if (window == windowHandle())
+            hadFocus_ = true;
+        else if (window && hadFocus_ && window->modality() == Qt::NonModal && window->type() != Qt::Popup &&
+                 window->type() != Qt::ToolTip)
             leftForOtherWindow_ = true;
     });
 }

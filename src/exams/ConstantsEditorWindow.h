@@ -58,6 +58,7 @@ private:
     QPushButton *defaultButton_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
     bool shownOnce_ = false;
+    bool hadFocus_ = false;
     bool leftForOtherWindow_ = false;
     bool closed_ = false;
 };

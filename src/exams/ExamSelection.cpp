@@ -106,8 +106,10 @@ QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &des
     if (mode == ExamMode::Single)
         return no;
     QString entry = no.isEmpty() ? QString() : no.leftJustified(4, u' ');
+    // The editor stores a single blank for an exam without a description; such an entry
+    // shows the number alone rather than a separator with nothing after it.
     const QString text = textOf(description);
-    if (!text.isEmpty())
+    if (!text.trimmed().isEmpty())
         entry += QStringLiteral("  -  ") + text;
     return entry;
 }

@@ -139,9 +139,12 @@ TEST_F(ExamSelection, ListEntriesFollowTheDateIndex)
     ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("88")},
                                                 {QStringLiteral("TARIH"), QStringLiteral("2024-05-04")},
                                                 {QStringLiteral("Aciklama"), QString()}}));
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("9")},
+                                                {QStringLiteral("TARIH"), QStringLiteral("2024-05-05")},
+                                                {QStringLiteral("Aciklama"), QStringLiteral(" ")}}));
     EXPECT_EQ(exams::examListEntries(app.store(), ExamMode::Multi),
               (QStringList{QStringLiteral("1234"), QStringLiteral("7     -  Vize"), QStringLiteral("  -  Deneme"),
-                           QStringLiteral("88  ")}));
+                           QStringLiteral("88  "), QStringLiteral("9   ")}));
 
     ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("7")},
                                                  {QStringLiteral("TARIH"), QStringLiteral("2024-06-01")}}));
