@@ -68,6 +68,7 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     : QMainWindow(parent), folder_(std::move(programFolder)), store_(folder_)
 {
     setObjectName(QStringLiteral("Ana"));
+    setWindowTitle(UserInterface::applicationTitle()); // until the first activation sets the caption
     setWindowIcon(applicationIcon());
     client_ = new ClientArea(this);
     client_->setObjectName(QStringLiteral("AnaClient"));
