@@ -231,7 +231,7 @@ TEST_F(ExamDeletion, TwoExamsThroughBothModes)
     // Exam 7 picked again from the list.
     app.currentMode = ExamMode::Multi;
     const QStringList entries = exams::examListEntries(app.store(), ExamMode::Multi);
-    ASSERT_EQ(entries, QStringList{QStringLiteral("7     -   ")});
+    ASSERT_EQ(entries, QStringList{QStringLiteral("7   ")});
     ASSERT_TRUE(exams::confirmExamSelection(app, entries.first()));
     EXPECT_EQ(app.state.courseNames[2], QStringLiteral("FİZYOLOJİ"));
     EXPECT_EQ(app.state.courseTable[2][3].toInt(), 30);
