@@ -3,10 +3,21 @@
 //     tezra_bench [ROWS]
 //
 // Build it in Release. It pins itself to one core, works in a temporary folder and prints
-// each figure with its limit.
+// each figure with its limit; it exits with 1 when a figure misses its limit or a pass did
+// not see every row. The passes, on a multi-course results table of ROWS rows (100,000 when
+// not given):
+//   1. store every row with all 114 fields, in one transaction, into the table with its ten
+//      indexes;
+//   2. walk the rows in the order of E_Adi (Turkish text order) and of E_KPPUAN, reading
+//      three fields of each;
+//   3. the evaluation's ranking pass: E_KPPUAN from the last row backwards, writing der_KPS;
+//   4. 10,000 seeks by exam number on sabit of 400 exams, reading a field of each found row;
+//   5. empty the table row by row, in one transaction;
+// and the peak memory of the whole run.
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "data/TurkishText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,10 +28,12 @@
 #include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
+#include <vector>
 
 using namespace tezra;
 using namespace tezra::data;
@@ -35,6 +48,19 @@ long peakMemoryMb()
 }
 
 bool failed = false;
+
+// A small, quick generator, so that making the values costs little beside storing them.
+struct XorShift {
+    quint64 state = 0x9E3779B97F4A7C15ull;
+    quint64 next()
+    {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    }
+    int below(int n) { return int(((next() >> 32) * quint64(n)) >> 32); }
+};
 
 void report(const char *what, double seconds, double limit)
 {
@@ -83,7 +109,7 @@ int main(int argc, char **argv)
 
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(std::max(0, sched_getcpu()), &one);
     if (sched_setaffinity(0, sizeof one, &one) != 0)
         std::fprintf(stderr, "could not pin to one core; figures may differ\n");
 
@@ -103,9 +129,10 @@ int main(int argc, char **argv)
     std::printf("tezra_bench: %d multi-course results rows, one core\n", rows);
 
     std::mt19937 rng(1919);
-    std::uniform_real_distribution<double> score(0, 120);
-    std::uniform_int_distribution<int> count(0, 40);
-    std::uniform_int_distribution<int> letter(0, 4);
+    XorShift quick;
+    QList<QString> names;
+    for (int i = 0; i < 20000; ++i)
+        names.append(randomName(rng));
     QList<QString> answers;
     for (int i = 0; i < 64; ++i) {
         QString a;
@@ -114,6 +141,22 @@ int main(int argc, char **argv)
         answers.append(a);
     }
     const QList<FieldDef> &fields = multiCourseResultsFields();
+    // What each field receives, worked out once so that the loop measures the data layer.
+    enum class Kind { Exam, Name, Number, Answers, Letter, Score, Count };
+    std::vector<Kind> kinds;
+    for (const FieldDef &f : fields) {
+        if (f.type == FieldType::Text)
+            kinds.push_back(f.name == u"s_no"       ? Kind::Exam
+                            : f.name == u"E_Adi"    ? Kind::Name
+                            : f.name == u"E_Grno"   ? Kind::Number
+                            : f.name == u"E_CEVSOS" ? Kind::Answers
+                                                    : Kind::Letter);
+        else if (f.name.endsWith(u"PUAN") || f.name.startsWith(u"der_"))
+            kinds.push_back(Kind::Score);
+        else
+            kinds.push_back(Kind::Count);
+    }
+    const QString exam = QStringLiteral("1");
 
     QElapsedTimer timer;
     // 1. Store every row with all its fields in one transaction.
@@ -124,32 +167,31 @@ int main(int argc, char **argv)
         check(db->beginTransaction(), "begin");
         for (int r = 0; r < rows; ++r) {
             check((*rs)->addNew(), "addNew");
-            for (const FieldDef &f : fields) {
-                QVariant v;
-                if (f.type == FieldType::Text) {
-                    if (f.name == u"s_no")
-                        v = QStringLiteral("1");
-                    else if (f.name == u"E_Adi")
-                        v = randomName(rng);
-                    else if (f.name == u"E_Grno")
-                        v = QString::number(20240000 + r);
-                    else if (f.name == u"E_CEVSOS")
-                        v = answers.at(r % answers.size());
-                    else
-                        v = QString(QChar(u'A' + letter(rng)));
-                } else if (f.name.endsWith(u"PUAN") || f.name.startsWith(u"der_")) {
-                    v = score(rng);
-                } else {
-                    v = count(rng);
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                const QString &name = fields.at(k).name;
+                Status s;
+                switch (kinds[k]) {
+                case Kind::Exam: s = (*rs)->setValue(name, exam); break;
+                case Kind::Name: s = (*rs)->setValue(name, names.at(quick.below(int(names.size())))); break;
+                case Kind::Number: s = (*rs)->setValue(name, QString::number(20240000 + r)); break;
+                case Kind::Answers: s = (*rs)->setValue(name, answers.at(r % answers.size())); break;
+                case Kind::Letter: s = (*rs)->setValue(name, QString(QChar(u'A' + quick.below(5)))); break;
+                case Kind::Score: s = (*rs)->setValue(name, quick.below(12000) / 100.0); break;
+                case Kind::Count: s = (*rs)->setValue(name, quick.below(41)); break;
                 }
-                check((*rs)->setValue(f.name, v), "setValue");
+                check(s, "setValue");
             }
             check((*rs)->update(), "update");
         }
+        const double added = timer.nsecsElapsed() / 1e9;
         check(db->commit(), "commit");
-        report("store rows (114 fields, 10 indexes, one transaction)", timer.nsecsElapsed() / 1e9, 2.5);
+        const double total = timer.nsecsElapsed() / 1e9;
+        report("store rows (114 fields, 10 indexes, one transaction)", total, 2.5);
+        std::printf("%-58s %8.3f s\n", "  of which adding the rows", added);
+        std::printf("%-58s %8.3f s\n", "  of which the commit (indexes made again, file synced)", total - added);
         std::printf("%-58s %8.1f MB\n", "  database file", QFileInfo(path).size() / 1048576.0);
     }
+
 
     // 2. Walk the rows in two index orders, reading a few fields of each.
     for (const QString &index : {QStringLiteral("E_Adi"), QStringLiteral("E_KPPUAN")}) {
@@ -157,17 +199,35 @@ int main(int argc, char **argv)
         check(rs.status(), "open results");
         timer.start();
         check((*rs)->setIndex(index), "setIndex");
+        const double selected = timer.nsecsElapsed() / 1e9;
         int seen = 0;
         double sum = 0;
+        qsizetype letters = 0;
         for (Status s = (*rs)->moveFirst(); !(*rs)->eof(); s = (*rs)->moveNext()) {
             sum += (*rs)->value(QStringLiteral("E_KPPUAN")).toDouble();
-            seen += (*rs)->value(QStringLiteral("E_Adi")).toString().size() > 0;
-            seen += (*rs)->value(QStringLiteral("E_Grno")).toString().size() > 0 ? 0 : 1;
+            letters += (*rs)->value(QStringLiteral("E_Adi")).toString().size();
+            letters += (*rs)->value(QStringLiteral("E_Grno")).toString().size();
+            ++seen;
         }
         const QByteArray what = QStringLiteral("walk in %1 order (index selection included)").arg(index).toUtf8();
         report(what.constData(), timer.nsecsElapsed() / 1e9, 0.5);
-        if (seen != rows)
-            std::fprintf(stderr, "walk saw %d rows\n", seen);
+        std::printf("%-58s %8.3f s\n", "  of which selecting the index", selected);
+        // Not timed: the walk gave every row, in order.
+        int wrong = 0;
+        QVariant previous;
+        for (Status s = (*rs)->moveFirst(); !(*rs)->eof(); s = (*rs)->moveNext()) {
+            const QVariant v = (*rs)->value(index);
+            if (previous.isValid()) {
+                const bool inOrder = index == u"E_Adi" ? text::compareTurkish(previous.toString(), v.toString()) <= 0
+                                                       : previous.toDouble() <= v.toDouble();
+                wrong += inOrder ? 0 : 1;
+            }
+            previous = v;
+        }
+        if (seen != rows || wrong != 0 || letters == 0 || sum <= 0) {
+            std::fprintf(stderr, "walk in %s order: %d rows, %d out of order\n", qPrintable(index), seen, wrong);
+            failed = true;
+        }
     }
 
     // 3. The ranking pass of the evaluation: from the highest score down, write the rank.
@@ -185,8 +245,10 @@ int main(int argc, char **argv)
         }
         check(db->commit(), "commit");
         report("ranking pass (E_KPPUAN from the last row, der_KPS)", timer.nsecsElapsed() / 1e9, 0);
-        if (rank != rows)
+        if (rank != rows) {
             std::fprintf(stderr, "ranking saw %d rows\n", rank);
+            failed = true;
+        }
     }
 
     // 4. Seeks on the exam definitions by exam number.
@@ -213,8 +275,10 @@ int main(int argc, char **argv)
                 found += (*sabit)->value(QStringLiteral("TARIH")).toString().size() > 0;
         }
         report("10,000 seeks on sabit by exam number (400 exams)", timer.nsecsElapsed() / 1e9, 0.1);
-        if (found == 0)
+        if (found == 0) {
             std::fprintf(stderr, "seeks found nothing\n");
+            failed = true;
+        }
     }
 
     // 5. Emptying the results table row by row, as the evaluation does before it refills it.
@@ -230,8 +294,10 @@ int main(int argc, char **argv)
         }
         check(db->commit(), "commit");
         report("empty the table row by row (one transaction)", timer.nsecsElapsed() / 1e9, 0);
-        if (deleted != rows || (*rs)->recordCount() != 0)
+        if (deleted != rows || (*rs)->recordCount() != 0) {
             std::fprintf(stderr, "emptying deleted %d rows, %d left\n", deleted, (*rs)->recordCount());
+            failed = true;
+        }
     }
 
     const long peak = peakMemoryMb();

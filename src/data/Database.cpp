@@ -21,6 +21,14 @@ std::vector<Database *> &allConnections()
     return connections;
 }
 
+// Commits per database file by the program's connections, so that a connection knows,
+// without reading the file, when another one of this program has changed it.
+std::map<QString, Database::FileState> &openFiles()
+{
+    static std::map<QString, Database::FileState> files;
+    return files;
+}
+
 QString canonical(const QString &path)
 {
     const QFileInfo info(path);
@@ -40,9 +48,37 @@ bool validName(const QString &name)
 
 } // namespace
 
+struct Database::FileState {
+    quint64 commits = 0;
+    int connections = 0;
+};
+
 Database::Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)), canonicalPath_(canonical(path_))
 {
     allConnections().push_back(this);
+    file_ = &openFiles()[canonicalPath_];
+    ++file_->connections;
+    fileCommitsAtOpen_ = file_->commits;
+    sqlite3_commit_hook(db_, &Database::onCommit, this);
+    sqlite3_rollback_hook(db_, &Database::onRollback, this);
+}
+
+int Database::onCommit(void *self)
+{
+    auto *db = static_cast<Database *>(self);
+    ++db->ownCommits_;
+    ++db->file_->commits;
+    ++db->transactionSerial_;
+    return 0;
+}
+
+void Database::onRollback(void *self)
+{
+    // The engine has put back whatever the transaction changed, dropped indexes included.
+    auto *db = static_cast<Database *>(self);
+    ++db->genericChanges_;
+    ++db->transactionSerial_;
+    db->forgetDeferredIndexes();
 }
 
 Database::~Database()
@@ -67,6 +103,10 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 zaten var").arg(path));
     if (!create && !info.isFile())
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 bulunamadı").arg(path));
+    // SQLite takes an empty file for an empty database and would write into it; an empty
+    // file is no database of this program.
+    if (!create && info.size() == 0)
+        return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 bir veritabanı değil").arg(path));
 
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -77,6 +117,8 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
         sqlite3_close_v2(db);
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 açılamadı: %2").arg(path, message));
     }
+    // A connection that is writing the file holds it for a moment; wait rather than fail.
+    sqlite3_busy_timeout(db, 3000);
     // Reading the schema proves that the file is a database; nothing is written before this.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -87,9 +129,16 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
-    sqlite3_busy_timeout(db, 3000);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // Pages of 8 KiB hold the wide results rows with fewer splits than the default 4 KiB. The
+    // header is written at once, so that a new file is a database even before its first table.
+    if (create && sqlite3_exec(db, "PRAGMA page_size=8192; PRAGMA user_version=0", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString message = errorText(db);
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 oluşturulamadı: %2").arg(path, message));
+    }
     return std::unique_ptr<Database>(new Database(db, path));
 }
 
@@ -104,10 +153,15 @@ void Database::close()
     finalizeStatements();
     if (!sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_commit_hook(db_, nullptr, nullptr);
+    sqlite3_rollback_hook(db_, nullptr, nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     auto &all = allConnections();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    if (file_ && --file_->connections == 0)
+        openFiles().erase(canonicalPath_);
+    file_ = nullptr;
 }
 
 void Database::closeAll()
@@ -167,6 +221,7 @@ void Database::finalizeStatements()
     for (sqlite3_stmt *stmt : std::as_const(statements_))
         sqlite3_finalize(stmt);
     statements_.clear();
+    ++statementGeneration_;
 }
 
 sqlite3_stmt *Database::statement(const QString &sql, QString *error)
@@ -196,6 +251,11 @@ qint64 Database::lastInsertRowid() const
     return db_ ? sqlite3_last_insert_rowid(db_) : 0;
 }
 
+int Database::lastChanges() const
+{
+    return db_ ? sqlite3_changes(db_) : 0;
+}
+
 QString Database::lastError() const
 {
     return errorText(db_);
@@ -219,28 +279,179 @@ Status Database::execute(const QString &sql, const QVariantList &values)
     return Status::success();
 }
 
-qint64 Database::externalVersion()
+void Database::checkExternal()
 {
-    // While this connection holds a write transaction no other connection can commit.
-    if (!db_ || inTransaction())
-        return lastExternal_;
+    // PRAGMA data_version changes with every commit of another connection, in this program
+    // or another; those of this program are already counted by the commit hook.
     sqlite3_stmt *stmt = statement(QStringLiteral("PRAGMA data_version"));
     if (!stmt)
-        return lastExternal_;
+        return;
     sql::StatementReset reset(stmt);
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        lastExternal_ = sqlite3_column_int64(stmt, 0);
-    return lastExternal_;
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        return;
+    const qint64 version = sqlite3_column_int64(stmt, 0);
+    const quint64 others = file_->commits - fileCommitsAtOpen_ - ownCommits_;
+    if (dataVersion_ >= 0 && version != dataVersion_ && others == othersAtLastCheck_)
+        ++otherProgramChanges_;
+    othersAtLastCheck_ = others;
+    dataVersion_ = version;
+}
+
+Database::ChangeStamp Database::changeStamp(const TableState *table) const
+{
+    const quint64 others = file_ ? file_->commits - fileCommitsAtOpen_ - ownCommits_ : 0;
+    return ChangeStamp{others + otherProgramChanges_, genericChanges_, table->changes};
 }
 
 Database::ChangeStamp Database::changeStamp(const QString &table)
 {
-    return ChangeStamp{externalVersion(), genericChanges_, tableChanges_.value(table.toLower())};
+    return changeStamp(tableState(table));
+}
+
+Database::TableState *Database::tableState(const QString &table)
+{
+    return &tables_[table.toCaseFolded()];
 }
 
 void Database::noteChange(const QString &table)
 {
-    ++tableChanges_[table.toLower()];
+    noteChange(tableState(table));
+}
+
+namespace {
+// A transaction that adds or deletes at least this many rows of a table, and at least a
+// quarter of the rows the table had, makes the table's indexes again at its end.
+constexpr quint64 kBulkWrites = 2048;
+} // namespace
+
+void Database::noteRowWritten(const QString &table, TableState *state, qint64 rowsBefore)
+{
+    if (!inTransaction())
+        return;
+    if (state->transaction != transactionSerial_) {
+        state->transaction = transactionSerial_;
+        state->writes = 0;
+        state->rowsAtFirstWrite = rowsBefore;
+        state->keepIndexes = false;
+    }
+    if (state->deferred || state->keepIndexes)
+        return;
+    ++state->writes;
+    if (state->writes >= kBulkWrites && state->writes * 4 >= quint64(qMax<qint64>(0, state->rowsAtFirstWrite)))
+        deferIndexes(table, state);
+}
+
+void Database::deferIndexes(const QString &table, TableState *state)
+{
+    Result<TableDef> def = tableDef(table);
+    state->keepIndexes = true; // until every index is dropped
+    if (!def || def->indexes.isEmpty())
+        return;
+    QStringList storedNames;
+    QStringList sqls;
+    {
+        sqlite3_stmt *stmt = statement(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
+                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid"));
+        if (!stmt)
+            return;
+        sql::StatementReset reset(stmt);
+        sql::bind(stmt, 1, def->name);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            storedNames.append(sql::column(stmt, 0).toString());
+            sqls.append(sql::column(stmt, 1).toString());
+        }
+    }
+    // tableDef lists the same indexes in the same order.
+    if (storedNames.size() != def->indexes.size() || sqls.contains(QString()))
+        return;
+    // All or nothing: a refused drop leaves every index in place.
+    if (sqlite3_exec(db_, "SAVEPOINT tezra_indexes", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    for (const QString &name : std::as_const(storedNames)) {
+        const QByteArray drop = QStringLiteral("DROP INDEX %1").arg(quoted(name)).toUtf8();
+        if (sqlite3_exec(db_, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db_, "ROLLBACK TO tezra_indexes", nullptr, nullptr, nullptr);
+            sqlite3_exec(db_, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+    sqlite3_exec(db_, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
+    state->keepIndexes = false;
+    state->deferred = true;
+    state->deferredIndexes.clear();
+    for (int i = 0; i < sqls.size(); ++i)
+        state->deferredIndexes.append(TableState::Deferred{def->indexes.at(i), sqls.at(i)});
+    deferredTables_.push_back(state);
+}
+
+Status Database::restoreDeferredIndexes()
+{
+    const std::vector<TableState *> tables = deferredTables_;
+    for (TableState *state : tables) {
+        for (const TableState::Deferred &d : std::as_const(state->deferredIndexes)) {
+            const QByteArray sql = d.sql.toUtf8();
+            char *message = nullptr;
+            if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+                const QString text = QString::fromUtf8(message);
+                sqlite3_free(message);
+                return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(d.index.name, text));
+            }
+        }
+        state->deferred = false;
+        state->deferredIndexes.clear();
+    }
+    deferredTables_.clear();
+    return Status::success();
+}
+
+void Database::forgetDeferredIndexes()
+{
+    for (TableState *state : deferredTables_) {
+        state->deferred = false;
+        state->deferredIndexes.clear();
+    }
+    deferredTables_.clear();
+}
+
+const Database::TableState *Database::deferredState(const QString &table) const
+{
+    if (deferredTables_.empty())
+        return nullptr;
+    auto it = tables_.find(table.toCaseFolded());
+    return it != tables_.end() && it->second.deferred ? &it->second : nullptr;
+}
+
+Status Database::run(const char *sql)
+{
+    sqlite3_stmt *stmt = statement(QString::fromLatin1(sql));
+    if (!stmt)
+        return Status::failure(lastError());
+    sql::StatementReset reset(stmt);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return Status::failure(lastError());
+    return Status::success();
+}
+
+Database::ReadScope::ReadScope(Database &db) : db_(db)
+{
+    if (!db_.db_)
+        return;
+    if (sqlite3_get_autocommit(db_.db_) && !db_.readScope_) {
+        began_ = db_.run("BEGIN").ok();
+        db_.readScope_ = began_;
+    }
+    db_.checkExternal();
+}
+
+Database::ReadScope::~ReadScope()
+{
+    if (!began_ || !db_.db_)
+        return;
+    db_.readScope_ = false;
+    if (!sqlite3_get_autocommit(db_.db_) && !db_.run("COMMIT").ok())
+        sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void Database::attach(Recordset *rs)
@@ -335,6 +546,10 @@ Result<TableDef> Database::tableDef(const QString &name)
             index.fields.append(sql::column(stmt, 2).toString());
         def.indexes.append(index);
     }
+    if (const TableState *state = deferredState(stored)) {
+        for (const TableState::Deferred &d : state->deferredIndexes)
+            def.indexes.append(d.index);
+    }
     return def;
 }
 
@@ -411,9 +626,28 @@ Status Database::createIndex(const QString &table, const IndexDef &index)
             return Status::failure(QStringLiteral("%1 alanı bulunamadı").arg(field));
         columns.append(quoted(def->fields.at(pos).name));
     }
+    const QString storedName = def->name + u'.' + index.name;
     const QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                            .arg(quoted(def->name + u'.' + index.name), quoted(def->name),
-                                 columns.join(QStringLiteral(", ")));
+                            .arg(quoted(storedName), quoted(def->name), columns.join(QStringLiteral(", ")));
+    if (deferredState(def->name)) {
+        // The table's indexes are made at the end of the transaction; this one joins them,
+        // once its name is known to be free.
+        bool taken = false;
+        if (sqlite3_stmt *stmt = statement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"))) {
+            sql::StatementReset reset(stmt);
+            sql::bind(stmt, 1, storedName);
+            taken = sqlite3_step(stmt) == SQLITE_ROW;
+        }
+        for (const TableState *state : deferredTables_) {
+            for (const TableState::Deferred &d : state->deferredIndexes)
+                taken = taken || d.sql.contains(quoted(storedName), Qt::CaseInsensitive);
+        }
+        if (taken)
+            return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: bu ad kullanımda").arg(index.name));
+        tableState(def->name)->deferredIndexes.append(TableState::Deferred{IndexDef{index.name, index.fields}, sql});
+        noteChange(def->name);
+        return Status::success();
+    }
     const QByteArray utf8 = sql.toUtf8();
     char *message = nullptr;
     const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &message);
@@ -438,6 +672,11 @@ Status Database::dropTable(const QString &name)
             rs->close();
     }
     finalizeStatements();
+    if (TableState *state = tableState(stored); state->deferred) {
+        deferredTables_.erase(std::remove(deferredTables_.begin(), deferredTables_.end(), state), deferredTables_.end());
+        state->deferred = false;
+        state->deferredIndexes.clear();
+    }
     const QString sql = QStringLiteral("DROP TABLE %1").arg(quoted(stored));
     const QByteArray utf8 = sql.toUtf8();
     char *message = nullptr;
@@ -465,9 +704,11 @@ Status Database::beginTransaction()
 {
     if (!db_)
         return Status::failure(QStringLiteral("veritabanı kapalı"));
-    externalVersion();
     if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Status::failure(lastError());
+    ++transactionSerial_;
+    forgetDeferredIndexes();
+    checkExternal();
     return Status::success();
 }
 
@@ -475,6 +716,11 @@ Status Database::commit()
 {
     if (!db_)
         return Status::failure(QStringLiteral("veritabanı kapalı"));
+    if (Status s = restoreDeferredIndexes(); !s) {
+        // Without its indexes the transaction must not be stored at all.
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        return s;
+    }
     if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Status::failure(lastError());
     return Status::success();
@@ -486,13 +732,12 @@ Status Database::rollback()
         return Status::failure(QStringLiteral("veritabanı kapalı"));
     if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
         return Status::failure(lastError());
-    ++genericChanges_;
     return Status::success();
 }
 
 bool Database::inTransaction() const
 {
-    return db_ && !sqlite3_get_autocommit(db_);
+    return db_ && !sqlite3_get_autocommit(db_) && !readScope_;
 }
 
 Transaction::Transaction(Database &db) : db_(db)

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <QSet>
+
 namespace tezra::data {
 namespace {
 
@@ -18,14 +20,17 @@ namespace {
 // (nulls first), then the Turkish text key or an order-preserving encoding of the number.
 void appendNumberKey(QByteArray &key, double d)
 {
+    d += 0.0; // -0 and 0 are one key
     quint64 bits;
     std::memcpy(&bits, &d, sizeof bits);
     if (bits & (quint64(1) << 63))
         bits = ~bits;
     else
         bits |= quint64(1) << 63;
-    for (int shift = 56; shift >= 0; shift -= 8)
-        key.append(char((bits >> shift) & 0xFF));
+    char bytes[8];
+    for (int i = 0; i < 8; ++i)
+        bytes[i] = char((bits >> (56 - 8 * i)) & 0xFF);
+    key.append(bytes, 8);
 }
 
 void appendKey(QByteArray &key, const FieldDef &field, const QVariant &value)
@@ -52,12 +57,52 @@ Status noCurrent()
     return Status::failure(QStringLiteral("geçerli kayıt yok"));
 }
 
+Status rowGone()
+{
+    return Status::failure(QStringLiteral("kayıt başka bir bağlantıdan silinmiş"));
+}
+
+// A table whose values fit in this many is read whole when its first value is asked for.
+constexpr qsizetype kSmallTableValues = 16384;
+// Rows read in one block: a few for a lone seek, more and more while a walk goes on.
+constexpr int kFirstBlock = 4;
+constexpr int kLargestBlock = 1024;
+// Values kept in the cache before it starts afresh.
+constexpr std::size_t kCacheValues = std::size_t(1) << 19;
+
 } // namespace
+
+void Recordset::RowCache::clearRows()
+{
+    rows.clear();
+    values.clear();
+}
 
 Recordset::Recordset(Database *db, TableDef def) : db_(db), def_(std::move(def))
 {
     db_->attach(this);
-    row_.resize(def_.fields.size());
+    tableState_ = db_->tableState(def_.name);
+    const int n = int(def_.fields.size());
+    const QString table = quoted(def_.name);
+    QString columns;
+    QString params;
+    for (int i = 0; i < n; ++i) {
+        const QString &name = def_.fields.at(i).name;
+        if (!exactNames_.contains(name))
+            exactNames_.insert(name, i);
+        const QString folded = name.toCaseFolded();
+        if (!foldedNames_.contains(folded))
+            foldedNames_.insert(folded, i);
+        columns += (i ? QStringLiteral(", ") : QString()) + quoted(name);
+        params += i ? QStringLiteral(", ?") : QStringLiteral("?");
+    }
+    insertStatement_.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, params);
+    deleteStatement_.sql = QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(table);
+    orderStatement_.sql = QStringLiteral("SELECT rowid FROM %1").arg(table);
+    wanted_.assign(std::size_t(n), false);
+    buffer_.resize(std::size_t(n));
+    dirty_.assign(std::size_t(n), 0);
+    setCacheColumns();
 }
 
 Recordset::~Recordset()
@@ -75,12 +120,44 @@ void Recordset::close()
 void Recordset::detachFromDatabase()
 {
     db_ = nullptr;
+    tableState_ = nullptr;
     order_.clear();
     orderBuilt_ = false;
     editMode_ = EditMode::None;
-    rowLoaded_ = false;
     pos_ = -1;
     liveCount_ = 0;
+    deletedCount_ = 0;
+    cache_.clearRows();
+    currentOffset_ = -1;
+    for (CachedStatement *c : {&orderStatement_, &insertStatement_, &deleteStatement_, &fetchStatement_, &scanStatement_})
+        c->stmt = nullptr;
+    updateStatements_.clear();
+}
+
+int Recordset::fieldPosition(const QString &name) const
+{
+    // Writers mostly name the fields in their order; the field after the one named last is
+    // tried before the look-up.
+    if (nameHint_ < def_.fields.size()) {
+        const QString &next = def_.fields.at(nameHint_).name;
+        if (next.size() == name.size()) {
+            const QChar *a = next.constData();
+            const QChar *b = name.constData();
+            qsizetype i = 0;
+            while (i < name.size() && a[i] == b[i])
+                ++i;
+            if (i == name.size())
+                return nameHint_++;
+        }
+    }
+    int position = -1;
+    if (auto it = exactNames_.constFind(name); it != exactNames_.constEnd())
+        position = *it;
+    else
+        position = foldedNames_.value(name.toCaseFolded(), -1);
+    if (position >= 0)
+        nameHint_ = position + 1;
+    return position;
 }
 
 Status Recordset::needOpen() const
@@ -88,6 +165,15 @@ Status Recordset::needOpen() const
     if (!db_)
         return Status::failure(QStringLiteral("kayıt kümesi kapalı"));
     return Status::success();
+}
+
+sqlite3_stmt *Recordset::prepared(CachedStatement &statement, QString *error)
+{
+    if (statement.stmt && statement.generation == db_->statementGeneration())
+        return statement.stmt;
+    statement.stmt = db_->statement(statement.sql, error);
+    statement.generation = db_->statementGeneration();
+    return statement.stmt;
 }
 
 Status Recordset::setIndex(const QString &indexName)
@@ -104,7 +190,7 @@ Status Recordset::setIndex(const QString &indexName)
         if (!index)
             return Status::failure(QStringLiteral("%1 dizini bulunamadı").arg(indexName));
         for (const QString &f : index->fields) {
-            const int pos = def_.fieldIndex(f);
+            const int pos = fieldPosition(f);
             if (pos < 0)
                 return Status::failure(QStringLiteral("%1 alanı bulunamadı").arg(f));
             fields.append(pos);
@@ -114,6 +200,11 @@ Status Recordset::setIndex(const QString &indexName)
     cancelUpdate();
     index_ = name;
     indexFields_ = fields;
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int f : std::as_const(indexFields_))
+        sql += QStringLiteral(", ") + quoted(def_.fields.at(f).name);
+    orderStatement_.sql = sql + QStringLiteral(" FROM ") + quoted(def_.name);
+    orderStatement_.stmt = nullptr;
     orderBuilt_ = false;
     // Like the old engine, choosing an order makes the first row current.
     return moveFirst().ok() || recordCount() == 0 ? Status::success() : Status::failure(db_->lastError());
@@ -123,20 +214,19 @@ Status Recordset::ensureOrder()
 {
     if (Status s = needOpen(); !s)
         return s;
-    if (orderBuilt_ && db_->changeStamp(def_.name) == stamp_)
-        return Status::success();
-    return rebuildOrder();
+    if (!orderBuilt_ || !(currentStamp() == stamp_))
+        return rebuildOrder();
+    if (deletedCount_ > 64 && deletedCount_ * 2 > qsizetype(order_.size()))
+        compactOrder();
+    return Status::success();
 }
 
 Status Recordset::rebuildOrder()
 {
-    const Database::ChangeStamp stamp = db_->changeStamp(def_.name);
-    QString sql = QStringLiteral("SELECT rowid");
-    for (int f : std::as_const(indexFields_))
-        sql += QStringLiteral(", ") + quoted(def_.fields.at(f).name);
-    sql += QStringLiteral(" FROM ") + quoted(def_.name) + QStringLiteral(" ORDER BY rowid");
+    Database::ReadScope scope(*db_);
+    const Database::ChangeStamp stamp = currentStamp();
     QString error;
-    sqlite3_stmt *stmt = db_->statement(sql, &error);
+    sqlite3_stmt *stmt = prepared(orderStatement_, &error);
     if (!stmt)
         return Status::failure(error);
 
@@ -146,6 +236,7 @@ Status Recordset::rebuildOrder()
     const bool wasBetween = orderBuilt_ && currentDeleted_;
 
     std::vector<Entry> entries;
+    entries.reserve(std::max<std::size_t>(std::size_t(liveCount_), 16));
     {
         sql::StatementReset reset(stmt);
         int rc;
@@ -159,14 +250,20 @@ Status Recordset::rebuildOrder()
         if (rc != SQLITE_DONE)
             return Status::failure(db_->lastError());
     }
-    if (!indexFields_.isEmpty()) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry &a, const Entry &b) { return a.key.compare(b.key) < 0; });
+    // The statement may read the rows through any index; rows with equal keys come in the
+    // order they were added, which is the order of their rowids.
+    if (indexFields_.isEmpty()) {
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.rowid < b.rowid; });
+    } else {
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry &a, const Entry &b) { return entryLess(a.key, a.rowid, b.key, b.rowid); });
     }
     order_ = std::move(entries);
     liveCount_ = qsizetype(order_.size());
+    deletedCount_ = 0;
     orderBuilt_ = true;
     stamp_ = stamp;
+    currentOffset_ = -1;
 
     // Keep the position on the same row, or where it stood, after the rebuild.
     if (atStart) {
@@ -187,37 +284,55 @@ Status Recordset::rebuildOrder()
             currentKey_ = key;
             currentDeleted_ = false;
         } else {
-            auto it = std::lower_bound(order_.begin(), order_.end(), currentKey_, [this](const Entry &e, const QByteArray &k) {
-                return entryLess(e.key, e.rowid, k, currentRowid_);
-            });
+            auto it = std::lower_bound(order_.begin(), order_.end(), currentKey_,
+                                       [this](const Entry &e, const QByteArray &k) {
+                                           return entryLess(e.key, e.rowid, k, currentRowid_);
+                                       });
             pos_ = it - order_.begin();
             currentDeleted_ = true;
-            rowLoaded_ = false;
         }
+    } else {
+        pos_ = -1;
     }
     return Status::success();
+}
+
+void Recordset::compactOrder()
+{
+    std::vector<Entry> live;
+    live.reserve(std::size_t(liveCount_));
+    qsizetype newPos = -1;
+    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
+        if (i == pos_)
+            newPos = qsizetype(live.size());
+        if (!order_[i].deleted)
+            live.push_back(std::move(order_[i]));
+    }
+    if (pos_ >= qsizetype(order_.size()))
+        newPos = qsizetype(live.size());
+    pos_ = newPos;
+    order_ = std::move(live);
+    deletedCount_ = 0;
+}
+
+void Recordset::insertEntry(Entry entry)
+{
+    auto it = std::lower_bound(order_.begin(), order_.end(), entry, [](const Entry &e, const Entry &n) {
+        return entryLess(e.key, e.rowid, n.key, n.rowid);
+    });
+    const qsizetype at = it - order_.begin();
+    order_.insert(it, std::move(entry));
+    ++liveCount_;
+    if (pos_ >= at)
+        ++pos_;
 }
 
 QByteArray Recordset::keyOfRow(qint64 rowid, Status &status)
 {
     QByteArray key;
-    if (indexFields_.isEmpty()) {
-        status = Status::success();
-        sqlite3_stmt *stmt =
-            db_->statement(QStringLiteral("SELECT 1 FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
-        if (!stmt) {
-            status = Status::failure(db_->lastError());
-            return key;
-        }
-        sql::StatementReset reset(stmt);
-        sqlite3_bind_int64(stmt, 1, rowid);
-        if (sqlite3_step(stmt) != SQLITE_ROW)
-            status = noCurrent();
-        return key;
-    }
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < indexFields_.size(); ++i)
-        sql += (i ? QStringLiteral(", ") : QString()) + quoted(def_.fields.at(indexFields_.at(i)).name);
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int f : std::as_const(indexFields_))
+        sql += QStringLiteral(", ") + quoted(def_.fields.at(f).name);
     sql += QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name));
     sqlite3_stmt *stmt = db_->statement(sql);
     if (!stmt) {
@@ -231,18 +346,18 @@ QByteArray Recordset::keyOfRow(qint64 rowid, Status &status)
         return key;
     }
     for (int i = 0; i < indexFields_.size(); ++i)
-        appendKey(key, def_.fields.at(indexFields_.at(i)), sql::column(stmt, i));
+        appendKey(key, def_.fields.at(indexFields_.at(i)), sql::column(stmt, i + 1));
     status = Status::success();
     return key;
 }
 
 qsizetype Recordset::findEntry(const QByteArray &key, qint64 rowid) const
 {
-    auto it = std::lower_bound(order_.begin(), order_.end(), key,
-                               [rowid](const Entry &e, const QByteArray &k) { return entryLess(e.key, e.rowid, k, rowid); });
+    auto it = std::lower_bound(order_.begin(), order_.end(), key, [rowid](const Entry &e, const QByteArray &k) {
+        return entryLess(e.key, e.rowid, k, rowid);
+    });
     if (it != order_.end() && it->rowid == rowid && it->key == key)
         return it - order_.begin();
-    // The key may compare equal under another rowid order; fall back to a scan.
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (order_[i].rowid == rowid)
             return i;
@@ -276,7 +391,7 @@ Status Recordset::positionAt(qsizetype pos)
 {
     pos_ = pos;
     currentDeleted_ = false;
-    rowLoaded_ = false;
+    currentOffset_ = -1;
     if (pos >= 0 && pos < qsizetype(order_.size())) {
         currentRowid_ = order_[pos].rowid;
         currentKey_ = order_[pos].key;
@@ -290,6 +405,7 @@ Status Recordset::moveFirst()
     if (Status s = ensureOrder(); !s)
         return s;
     noMatch_ = false;
+    direction_ = 1;
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (!order_[i].deleted)
             return positionAt(i);
@@ -304,6 +420,7 @@ Status Recordset::moveLast()
     if (Status s = ensureOrder(); !s)
         return s;
     noMatch_ = false;
+    direction_ = -1;
     for (qsizetype i = qsizetype(order_.size()) - 1; i >= 0; --i) {
         if (!order_[i].deleted)
             return positionAt(i);
@@ -319,6 +436,7 @@ Status Recordset::moveNext()
         return s;
     if (eof())
         return noCurrent();
+    direction_ = 1;
     qsizetype i = currentDeleted_ ? pos_ : pos_ + 1;
     while (i < qsizetype(order_.size()) && order_[i].deleted)
         ++i;
@@ -332,18 +450,24 @@ Status Recordset::movePrevious()
         return s;
     if (bof())
         return noCurrent();
+    direction_ = -1;
     qsizetype i = pos_ - 1;
     while (i >= 0 && order_[i].deleted)
         --i;
     return positionAt(i);
 }
 
-QByteArray Recordset::keyOfValues(const QVariantList &values, const QVector<int> &fields) const
+void Recordset::appendKeyOf(QByteArray &key, int position, const sql::Value &value) const
 {
-    QByteArray key;
-    for (int i = 0; i < values.size() && i < fields.size(); ++i)
-        appendKey(key, def_.fields.at(fields.at(i)), values.at(i));
-    return key;
+    if (value.isNull()) {
+        key.append('\0');
+        return;
+    }
+    key.append('\1');
+    if (def_.fields.at(position).type == FieldType::Text)
+        text::appendTextKey(key, value.kind == sql::Value::Kind::Text ? value.text : value.toVariant().toString());
+    else
+        appendNumberKey(key, value.number());
 }
 
 Status Recordset::seek(const QVariantList &keyValues)
@@ -356,16 +480,17 @@ Status Recordset::seek(const QVariantList &keyValues)
     if (keyValues.isEmpty() || keyValues.size() > indexFields_.size())
         return Status::failure(QStringLiteral("arama değeri sayısı dizine uymuyor"));
     noMatch_ = true;
-    QVariantList converted;
+    direction_ = 1;
+    QByteArray partial;
     for (int i = 0; i < keyValues.size(); ++i) {
-        QVariant v;
+        sql::Value v;
         if (!convertForField(indexFields_.at(i), keyValues.at(i), v).ok()) {
+            // A value the field cannot hold equals no stored value.
             positionAt(qsizetype(order_.size())).ignore();
             return Status::success();
         }
-        converted.append(v);
+        appendKeyOf(partial, indexFields_.at(i), v);
     }
-    const QByteArray partial = keyOfValues(converted, indexFields_);
     auto it = std::lower_bound(order_.begin(), order_.end(), partial,
                                [](const Entry &e, const QByteArray &k) { return e.key.compare(k) < 0; });
     for (; it != order_.end() && it->key.startsWith(partial); ++it) {
@@ -378,33 +503,44 @@ Status Recordset::seek(const QVariantList &keyValues)
     return Status::success();
 }
 
-Status Recordset::find(const QString &field, const QVariant &value, qsizetype from)
+Status Recordset::find(const QString &field, const QVariant &value, bool fromNext)
 {
-    const int f = def_.fieldIndex(field);
+    const int f = fieldPosition(field);
     if (f < 0)
         return Status::failure(QStringLiteral("%1 alanı bulunamadı").arg(field));
     noMatch_ = true;
-    QVariant v;
+    direction_ = 1;
+    sql::Value v;
     if (!convertForField(f, value, v).ok())
         return Status::success();
     QByteArray target;
-    appendKey(target, def_.fields.at(f), v);
+    appendKeyOf(target, f, v);
 
     const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(quoted(def_.fields.at(f).name), quoted(def_.name));
-    sqlite3_stmt *stmt = db_->statement(sql);
-    if (!stmt)
-        return Status::failure(db_->lastError());
-    QHash<qint64, bool> matches;
+    QSet<qint64> matches;
+    qsizetype from = 0;
     {
+        Database::ReadScope scope(*db_);
+        // The search reads the table as it is now; so does the order it walks.
+        if (!(currentStamp() == stamp_)) {
+            if (Status s = rebuildOrder(); !s)
+                return s;
+        }
+        if (fromNext)
+            from = currentDeleted_ ? pos_ : pos_ + 1;
+        sqlite3_stmt *stmt = db_->statement(sql);
+        if (!stmt)
+            return Status::failure(db_->lastError());
         sql::StatementReset reset(stmt);
+        QByteArray key;
         while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QByteArray key;
+            key.clear();
             appendKey(key, def_.fields.at(f), sql::column(stmt, 1));
             if (key == target)
-                matches.insert(sqlite3_column_int64(stmt, 0), true);
+                matches.insert(sqlite3_column_int64(stmt, 0));
         }
     }
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < qsizetype(order_.size()); ++i) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < qsizetype(order_.size()) && !matches.isEmpty(); ++i) {
         if (!order_[i].deleted && matches.contains(order_[i].rowid)) {
             noMatch_ = false;
             return positionAt(i);
@@ -418,7 +554,7 @@ Status Recordset::findFirst(const QString &field, const QVariant &value)
     cancelUpdate();
     if (Status s = ensureOrder(); !s)
         return s;
-    return find(field, value, 0);
+    return find(field, value, false);
 }
 
 Status Recordset::findNext(const QString &field, const QVariant &value)
@@ -426,13 +562,15 @@ Status Recordset::findNext(const QString &field, const QVariant &value)
     cancelUpdate();
     if (Status s = ensureOrder(); !s)
         return s;
-    return find(field, value, currentDeleted_ ? pos_ : pos_ + 1);
+    return find(field, value, true);
 }
 
 int Recordset::absolutePosition()
 {
     if (!ensureOrder().ok() || !hasCurrent())
         return -1;
+    if (deletedCount_ == 0)
+        return int(pos_);
     int n = 0;
     for (qsizetype i = 0; i < pos_; ++i) {
         if (!order_[i].deleted)
@@ -448,6 +586,9 @@ Status Recordset::setAbsolutePosition(int position)
         return s;
     if (position < 0 || position >= liveCount_)
         return Status::failure(QStringLiteral("geçersiz kayıt konumu"));
+    direction_ = 1;
+    if (deletedCount_ == 0)
+        return positionAt(position);
     int n = 0;
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (order_[i].deleted)
@@ -471,80 +612,191 @@ Status Recordset::moveToLastModified()
     return noCurrent();
 }
 
-Status Recordset::loadRow(qint64 rowid)
+void Recordset::setCacheColumns()
 {
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < def_.fields.size(); ++i)
-        sql += (i ? QStringLiteral(", ") : QString()) + quoted(def_.fields.at(i).name);
-    sql += QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name));
-    QString error;
-    sqlite3_stmt *stmt = db_->statement(sql, &error);
+    const int n = int(def_.fields.size());
+    cache_.columns.clear();
+    cache_.slot.assign(std::size_t(n), -1);
+    QString columns;
+    for (int i = 0; i < n; ++i) {
+        if (!wanted_[std::size_t(i)])
+            continue;
+        cache_.slot[std::size_t(i)] = int(cache_.columns.size());
+        cache_.columns.push_back(i);
+        columns += QStringLiteral(", ") + quoted(def_.fields.at(i).name);
+    }
+    cache_.clearRows();
+    currentOffset_ = -1;
+    const QString table = quoted(def_.name);
+    fetchStatement_.sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid=?").arg(columns, table);
+    scanStatement_.sql = QStringLiteral("SELECT rowid%1 FROM %2").arg(columns, table);
+    fetchStatement_.stmt = nullptr;
+    scanStatement_.stmt = nullptr;
+}
+
+void Recordset::fetchRows()
+{
+    if (!db_)
+        return;
+    bool sameColumns = true;
+    for (std::size_t i = 0; i < wanted_.size() && sameColumns; ++i)
+        sameColumns = wanted_[i] == (cache_.slot[i] >= 0);
+    if (!sameColumns)
+        setCacheColumns();
+
+    Database::ReadScope scope(*db_);
+    const Database::ChangeStamp stamp = currentStamp();
+    if (!(stamp == cacheStamp_)) {
+        cache_.clearRows();
+        cacheStamp_ = stamp;
+    }
+    if (cache_.values.size() > kCacheValues)
+        cache_.clearRows();
+    currentOffset_ = -1;
+    const std::size_t width = cache_.columns.size();
+    auto keep = [this, width](qint64 rowid, sqlite3_stmt *stmt) {
+        const qsizetype offset = qsizetype(cache_.values.size());
+        for (std::size_t c = 0; c < width; ++c)
+            cache_.values.push_back(sql::column(stmt, int(c) + 1));
+        cache_.rows.insert(rowid, offset);
+    };
+
+    auto readWholeTable = [this, &keep] {
+        cache_.clearRows();
+        sqlite3_stmt *stmt = prepared(scanStatement_);
+        if (!stmt)
+            return;
+        sql::StatementReset reset(stmt);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            keep(sqlite3_column_int64(stmt, 0), stmt);
+    };
+    const qsizetype tableValues = liveCount_ * qsizetype(std::max<std::size_t>(width, 1));
+    if (cache_.rows.isEmpty() && tableValues <= kSmallTableValues) {
+        readWholeTable();
+        return;
+    }
+    const bool followsOn = pos_ == blockEnd_;
+    if (followsOn && blockSize_ >= kLargestBlock && tableValues <= qsizetype(kCacheValues)) {
+        // A walk through much of the table: one pass over the table reads it faster than a
+        // look-up per row, and its values fit in the cache.
+        readWholeTable();
+        blockEnd_ = -2;
+        return;
+    }
+    // A block of rows along the order from the current one, in the direction of the last
+    // move; it grows while the reads follow on from each other.
+    blockSize_ = followsOn ? std::min(blockSize_ * 4, kLargestBlock) : kFirstBlock;
+    sqlite3_stmt *stmt = prepared(fetchStatement_);
     if (!stmt)
-        return Status::failure(error);
-    sql::StatementReset reset(stmt);
-    sqlite3_bind_int64(stmt, 1, rowid);
-    if (sqlite3_step(stmt) != SQLITE_ROW)
-        return noCurrent();
-    for (int i = 0; i < def_.fields.size(); ++i)
-        row_[i] = sql::column(stmt, i);
-    rowLoaded_ = true;
-    return Status::success();
+        return;
+    int fetched = 0;
+    qsizetype i = pos_;
+    for (; i >= 0 && i < qsizetype(order_.size()) && fetched < blockSize_; i += direction_) {
+        const Entry &e = order_[std::size_t(i)];
+        if (e.deleted || cache_.rows.contains(e.rowid))
+            continue;
+        sql::StatementReset reset(stmt);
+        sqlite3_bind_int64(stmt, 1, e.rowid);
+        if (sqlite3_step(stmt) == SQLITE_ROW)
+            keep(e.rowid, stmt);
+        ++fetched;
+    }
+    blockEnd_ = i;
+}
+
+QVariant Recordset::storedValue(int position)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (currentStamp() == cacheStamp_) {
+            const int slot = cache_.slot[std::size_t(position)];
+            if (slot >= 0) {
+                if (currentOffset_ < 0) {
+                    if (auto it = cache_.rows.constFind(currentRowid_); it != cache_.rows.constEnd())
+                        currentOffset_ = *it;
+                }
+                if (currentOffset_ >= 0)
+                    return cache_.values[std::size_t(currentOffset_ + slot)];
+            }
+        }
+        if (attempt == 0) {
+            wanted_[std::size_t(position)] = true;
+            fetchRows();
+        }
+    }
+    return QVariant();
 }
 
 QVariant Recordset::value(int position) const
 {
-    if (position < 0 || position >= def_.fields.size())
+    if (!db_ || position < 0 || position >= def_.fields.size())
         return QVariant();
-    if (editMode_ != EditMode::None)
-        return buffer_.at(position);
+    if (editMode_ != EditMode::None) {
+        if (dirty_[std::size_t(position)])
+            return buffer_[std::size_t(position)].toVariant();
+        if (editMode_ == EditMode::Adding)
+            return QVariant();
+    }
+    // Reading fills the cache of rows; the recordset as the caller sees it does not change.
     auto *self = const_cast<Recordset *>(this);
     if (!self->hasCurrent())
         return QVariant();
-    if (!rowLoaded_ && !self->loadRow(currentRowid_).ok())
-        return QVariant();
-    return row_.at(position);
+    return self->storedValue(position);
 }
 
 QVariant Recordset::value(const QString &field) const
 {
-    return value(def_.fieldIndex(field));
+    return value(fieldPosition(field));
 }
 
-Status Recordset::convertForField(int position, const QVariant &in, QVariant &out) const
+Status Recordset::convertForField(int position, const QVariant &in, sql::Value &out) const
 {
+    // `out` is written only when the value fits, so a refused value leaves it as it was.
     const FieldDef &field = def_.fields.at(position);
-    if (!in.isValid() || in.isNull()) {
-        out = QVariant();
+    const int type = in.typeId();
+    auto setNull = [&out] {
+        out.clear();
         return Status::success();
-    }
-    const bool isText = in.typeId() == QMetaType::QString || in.typeId() == QMetaType::QChar;
+    };
+    if (type == QMetaType::UnknownType)
+        return setNull();
     if (field.type == FieldType::Text) {
         QString s;
-        if (isText)
-            s = in.toString();
-        else if (in.typeId() == QMetaType::Double || in.typeId() == QMetaType::Float)
+        if (type == QMetaType::QString)
+            s = *static_cast<const QString *>(in.constData());
+        else if (type == QMetaType::Double || type == QMetaType::Float)
             s = QString::number(in.toDouble(), 'g', 15);
+        else if (in.isNull())
+            return setNull();
         else
             s = in.toString();
         if (s.size() > field.size)
             return Status::failure(QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(field.name).arg(field.size));
-        out = s;
+        out.kind = sql::Value::Kind::Text;
+        out.text = std::move(s);
         return Status::success();
     }
     double d = 0;
-    if (isText) {
-        bool ok = false;
-        d = in.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
-    } else {
-        bool ok = false;
+    bool ok = true;
+    switch (type) {
+    case QMetaType::Double:
+        d = *static_cast<const double *>(in.constData());
+        break;
+    case QMetaType::Int:
+        d = *static_cast<const int *>(in.constData());
+        break;
+    case QMetaType::QString:
+        d = static_cast<const QString *>(in.constData())->trimmed().toDouble(&ok);
+        break;
+    default:
+        if (in.isNull())
+            return setNull();
         d = in.toDouble(&ok);
-        if (!ok)
-            return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
+        break;
     }
-    if (!std::isfinite(d))
+    if (!ok || !std::isfinite(d))
         return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
+    if (!out.text.isNull())
+        out.text = QString();
     switch (field.type) {
     case FieldType::Integer:
     case FieldType::Long: {
@@ -553,29 +805,41 @@ Status Recordset::convertForField(int position, const QVariant &in, QVariant &ou
         const double hi = field.type == FieldType::Integer ? 32767.0 : 2147483647.0;
         if (r < lo || r > hi)
             return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
-        out = int(r);
+        out.kind = sql::Value::Kind::Integer;
+        out.integer = qint64(r);
         return Status::success();
     }
     case FieldType::Single:
         if (std::fabs(d) > FLT_MAX)
             return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
-        out = double(float(d));
+        out.kind = sql::Value::Kind::Real;
+        out.real = double(float(d)) + 0.0; // + 0.0 makes -0 an ordinary 0
         return Status::success();
     case FieldType::Double:
     case FieldType::Text:
-        out = d;
+        out.kind = sql::Value::Kind::Real;
+        out.real = d + 0.0;
         return Status::success();
     }
     return Status::success();
+}
+
+void Recordset::resetBuffer()
+{
+    for (int i : dirtyList_) {
+        buffer_[std::size_t(i)].clear();
+        dirty_[std::size_t(i)] = 0;
+    }
+    dirtyList_.clear();
+    nameHint_ = 0;
 }
 
 Status Recordset::addNew()
 {
     if (Status s = needOpen(); !s)
         return s;
+    resetBuffer();
     editMode_ = EditMode::Adding;
-    buffer_ = QVector<QVariant>(def_.fields.size());
-    dirty_ = QVector<bool>(def_.fields.size(), false);
     return Status::success();
 }
 
@@ -584,15 +848,12 @@ Status Recordset::edit()
     if (Status s = needOpen(); !s)
         return s;
     cancelUpdate();
+    if (Status s = ensureOrder(); !s)
+        return s;
     if (!hasCurrent())
         return noCurrent();
-    if (!rowLoaded_) {
-        if (Status s = loadRow(currentRowid_); !s)
-            return s;
-    }
+    resetBuffer();
     editMode_ = EditMode::Editing;
-    buffer_ = row_;
-    dirty_ = QVector<bool>(def_.fields.size(), false);
     return Status::success();
 }
 
@@ -604,17 +865,18 @@ Status Recordset::setValue(int position, const QVariant &value)
         return Status::failure(QStringLiteral("kayıt düzenlenmiyor"));
     if (position < 0 || position >= def_.fields.size())
         return Status::failure(QStringLiteral("alan bulunamadı"));
-    QVariant converted;
-    if (Status s = convertForField(position, value, converted); !s)
+    if (Status s = convertForField(position, value, buffer_[std::size_t(position)]); !s)
         return s;
-    buffer_[position] = converted;
-    dirty_[position] = true;
+    if (!dirty_[std::size_t(position)]) {
+        dirty_[std::size_t(position)] = 1;
+        dirtyList_.push_back(position);
+    }
     return Status::success();
 }
 
 Status Recordset::setValue(const QString &field, const QVariant &value)
 {
-    const int position = def_.fieldIndex(field);
+    const int position = fieldPosition(field);
     if (position < 0)
         return Status::failure(QStringLiteral("%1 alanı bulunamadı").arg(field));
     return setValue(position, value);
@@ -626,77 +888,125 @@ Status Recordset::update()
         return s;
     if (editMode_ == EditMode::None)
         return Status::failure(QStringLiteral("kayıt düzenlenmiyor"));
-    const Database::ChangeStamp before = db_->changeStamp(def_.name);
+    const Database::ChangeStamp before = currentStamp();
     const bool orderWasCurrent = orderBuilt_ && before == stamp_;
+    const bool cacheWasCurrent = before == cacheStamp_;
+    const int n = int(def_.fields.size());
 
     if (editMode_ == EditMode::Adding) {
-        QString sql = QStringLiteral("INSERT INTO %1 (").arg(quoted(def_.name));
-        QString params;
-        for (int i = 0; i < def_.fields.size(); ++i) {
-            sql += (i ? QStringLiteral(", ") : QString()) + quoted(def_.fields.at(i).name);
-            params += i ? QStringLiteral(", ?") : QStringLiteral("?");
-        }
-        sql += QStringLiteral(") VALUES (") + params + u')';
         QString error;
-        sqlite3_stmt *stmt = db_->statement(sql, &error);
+        sqlite3_stmt *stmt = prepared(insertStatement_, &error);
         if (!stmt)
             return Status::failure(error);
-        sql::StatementReset reset(stmt);
-        for (int i = 0; i < def_.fields.size(); ++i)
-            sql::bind(stmt, i + 1, buffer_.at(i));
-        if (sqlite3_step(stmt) != SQLITE_DONE)
-            return Status::failure(db_->lastError());
+        {
+            sql::StatementReset reset(stmt);
+            for (int i = 0; i < n; ++i)
+                sql::bind(stmt, i + 1, buffer_[std::size_t(i)]);
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                return Status::failure(db_->lastError());
+        }
         lastModified_ = db_->lastInsertRowid();
-        db_->noteChange(def_.name);
+        db_->noteChange(tableState_);
+        db_->noteRowWritten(def_.name, tableState_, liveCount_);
         editMode_ = EditMode::None;
-        if (orderWasCurrent && indexFields_.isEmpty()) {
-            // Table order: a new row always comes last.
-            const bool wasAtEnd = pos_ >= qsizetype(order_.size());
-            order_.push_back(Entry{QByteArray(), lastModified_, false});
-            ++liveCount_;
-            if (wasAtEnd)
-                pos_ = qsizetype(order_.size());
-            stamp_ = db_->changeStamp(def_.name);
+        if (orderWasCurrent) {
+            Entry entry;
+            entry.rowid = lastModified_;
+            for (int f : std::as_const(indexFields_))
+                appendKeyOf(entry.key, f, buffer_[std::size_t(f)]);
+            insertEntry(std::move(entry));
+            stamp_ = currentStamp();
         } else {
             orderBuilt_ = false;
         }
+        if (cacheWasCurrent)
+            cacheStamp_ = currentStamp();
         return Status::success();
     }
 
     // Editing: write the changed fields of the current row.
-    QString sets;
-    QVariantList values;
+    QByteArray mask(n, '0');
     bool keyChanged = false;
-    for (int i = 0; i < def_.fields.size(); ++i) {
-        if (!dirty_.at(i))
+    bool any = false;
+    for (int i = 0; i < n; ++i) {
+        if (!dirty_[std::size_t(i)])
             continue;
-        sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(def_.fields.at(i).name) + QStringLiteral("=?");
-        values.append(buffer_.at(i));
+        mask[i] = '1';
+        any = true;
         if (indexFields_.contains(i))
             keyChanged = true;
     }
-    if (!sets.isEmpty()) {
-        const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoted(def_.name), sets);
-        QString error;
-        sqlite3_stmt *stmt = db_->statement(sql, &error);
-        if (!stmt)
-            return Status::failure(error);
+    lastModified_ = currentRowid_;
+    if (!any) {
+        editMode_ = EditMode::None;
+        return Status::success();
+    }
+    CachedStatement &update = updateStatements_[mask];
+    if (update.sql.isEmpty()) {
+        QString sets;
+        for (int i = 0; i < n; ++i) {
+            if (dirty_[std::size_t(i)])
+                sets += (sets.isEmpty() ? QString() : QStringLiteral(", ")) + quoted(def_.fields.at(i).name) +
+                        QStringLiteral("=?");
+        }
+        update.sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoted(def_.name), sets);
+    }
+    QString error;
+    sqlite3_stmt *stmt = prepared(update, &error);
+    if (!stmt)
+        return Status::failure(error);
+    {
         sql::StatementReset reset(stmt);
-        for (int i = 0; i < values.size(); ++i)
-            sql::bind(stmt, i + 1, values.at(i));
-        sqlite3_bind_int64(stmt, int(values.size()) + 1, currentRowid_);
+        int param = 1;
+        for (int i = 0; i < n; ++i) {
+            if (dirty_[std::size_t(i)])
+                sql::bind(stmt, param++, buffer_[std::size_t(i)]);
+        }
+        sqlite3_bind_int64(stmt, param, currentRowid_);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             return Status::failure(db_->lastError());
-        db_->noteChange(def_.name);
     }
-    lastModified_ = currentRowid_;
-    row_ = buffer_;
-    rowLoaded_ = true;
     editMode_ = EditMode::None;
-    if (orderWasCurrent && !keyChanged)
-        stamp_ = db_->changeStamp(def_.name);
-    else
+    if (db_->lastChanges() == 0) {
+        // Another connection deleted the row since it became current.
         orderBuilt_ = false;
+        return rowGone();
+    }
+    db_->noteChange(tableState_);
+    if (orderWasCurrent) {
+        if (keyChanged) {
+            // The row takes its place in the order under its new key and stays current.
+            Status s;
+            const QByteArray key = keyOfRow(currentRowid_, s);
+            if (s.ok()) {
+                order_.erase(order_.begin() + pos_);
+                --liveCount_;
+                pos_ = -1;
+                Entry entry;
+                entry.key = key;
+                entry.rowid = currentRowid_;
+                insertEntry(std::move(entry));
+                positionAt(findEntry(key, currentRowid_)).ignore();
+                stamp_ = currentStamp();
+            } else {
+                orderBuilt_ = false;
+            }
+        } else {
+            stamp_ = currentStamp();
+        }
+    } else {
+        orderBuilt_ = false;
+    }
+    if (cacheWasCurrent) {
+        if (auto it = cache_.rows.constFind(currentRowid_); it != cache_.rows.constEnd()) {
+            for (int i = 0; i < n; ++i) {
+                const int slot = cache_.slot[std::size_t(i)];
+                if (dirty_[std::size_t(i)] && slot >= 0)
+                    cache_.values[std::size_t(*it + slot)] = buffer_[std::size_t(i)].toVariant();
+            }
+        }
+        cacheStamp_ = currentStamp();
+    }
     return Status::success();
 }
 
@@ -712,26 +1022,34 @@ Status Recordset::deleteCurrent()
         return s;
     if (!hasCurrent())
         return noCurrent();
-    sqlite3_stmt *stmt = db_->statement(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
+    const bool cacheWasCurrent = currentStamp() == cacheStamp_;
+    QString error;
+    sqlite3_stmt *stmt = prepared(deleteStatement_, &error);
     if (!stmt)
-        return Status::failure(db_->lastError());
+        return Status::failure(error);
     {
         sql::StatementReset reset(stmt);
         sqlite3_bind_int64(stmt, 1, currentRowid_);
         if (sqlite3_step(stmt) != SQLITE_DONE)
             return Status::failure(db_->lastError());
     }
-    const Database::ChangeStamp before = stamp_;
-    db_->noteChange(def_.name);
-    order_[pos_].deleted = true;
-    --liveCount_;
-    currentDeleted_ = true;
-    rowLoaded_ = false;
-    const Database::ChangeStamp after = db_->changeStamp(def_.name);
-    if (after.external == before.external && after.generic == before.generic && after.table == before.table + 1)
-        stamp_ = after;
-    else
+    if (db_->lastChanges() == 0) {
         orderBuilt_ = false;
+        return rowGone();
+    }
+    db_->noteChange(tableState_);
+    db_->noteRowWritten(def_.name, tableState_, liveCount_);
+    order_[std::size_t(pos_)].deleted = true;
+    --liveCount_;
+    ++deletedCount_;
+    currentDeleted_ = true;
+    currentOffset_ = -1;
+    // ensureOrder made the order current; the only change since is this deletion.
+    stamp_ = currentStamp();
+    if (cacheWasCurrent) {
+        cache_.rows.remove(currentRowid_);
+        cacheStamp_ = stamp_;
+    }
     return Status::success();
 }
 
@@ -742,7 +1060,7 @@ Status Recordset::deleteAll()
         return s;
     if (Status s = db_->execute(QStringLiteral("DELETE FROM %1").arg(quoted(def_.name))); !s)
         return s;
-    db_->noteChange(def_.name);
+    db_->noteChange(tableState_);
     orderBuilt_ = false;
     pos_ = -1;
     if (Status s = ensureOrder(); !s)

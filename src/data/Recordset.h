@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/SqlValues.h"
 #include "data/Status.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 
 #include <vector>
 
+struct sqlite3_stmt;
+
 namespace tezra::data {
 
 class Database;
@@ -18,7 +21,11 @@ class Database;
 // A recordset over all rows of one table. Rows come in table order (the order they were
 // added) or, once an index is selected, in that index's ascending order with Turkish,
 // case-insensitive text order; rows with equal keys keep the order they were added in.
-// Changes made through other recordsets or connections are seen at the next move or seek.
+// Changes made through other recordsets or other connections of this program are seen at
+// the next move or seek; those of another program once the connection next reads the file.
+// Between two calls the recordset holds no lock on the file, so it never keeps another
+// connection from writing. The order lives in memory (a key per row); values are read in
+// blocks along the order and kept until the table changes.
 class Recordset {
 public:
     Recordset(Database *db, TableDef def);
@@ -30,7 +37,9 @@ public:
     void close();
     const TableDef &definition() const { return def_; }
     const QString &tableName() const { return def_.name; }
-    bool hasField(const QString &name) const { return def_.fieldIndex(name) >= 0; }
+    bool hasField(const QString &name) const { return fieldPosition(name) >= 0; }
+    // Position of a field in the definition, found without regard to case; -1 when absent.
+    int fieldPosition(const QString &name) const;
 
     // Order. An empty name returns to table order. A missing index fails and keeps the order.
     Status setIndex(const QString &indexName);
@@ -87,42 +96,84 @@ private:
     };
     enum class EditMode { None, Adding, Editing };
 
+    // A statement of this recordset, prepared once through the connection's cache.
+    struct CachedStatement {
+        QString sql;
+        sqlite3_stmt *stmt = nullptr;
+        quint64 generation = 0;
+    };
+
+    // Values of rows read from the table: the fields in `columns` of every row in `rows`.
+    // Rows are read in blocks along the order, so that walking a table does not lock the
+    // file once per row.
+    struct RowCache {
+        std::vector<int> columns;
+        std::vector<int> slot; // per field position: index in columns, or -1
+        QHash<qint64, qsizetype> rows; // rowid: offset of the row's first value
+        std::vector<QVariant> values;
+        void clearRows();
+    };
+
+    sqlite3_stmt *prepared(CachedStatement &statement, QString *error = nullptr);
+    Database::ChangeStamp currentStamp() const { return db_->changeStamp(tableState_); }
     Status ensureOrder();
     Status rebuildOrder();
-    Status loadRow(qint64 rowid);
-    void clearRow();
+    void compactOrder();
+    void insertEntry(Entry entry);
     Status positionAt(qsizetype pos);
-    QByteArray keyOfValues(const QVariantList &values, const QVector<int> &fields) const;
     QByteArray keyOfRow(qint64 rowid, Status &status);
     qsizetype findEntry(const QByteArray &key, qint64 rowid) const;
-    Status convertForField(int position, const QVariant &in, QVariant &out) const;
+    Status convertForField(int position, const QVariant &in, sql::Value &out) const;
+    void appendKeyOf(QByteArray &key, int position, const sql::Value &value) const;
     Status needOpen() const;
-    Status find(const QString &field, const QVariant &value, qsizetype from);
+    Status find(const QString &field, const QVariant &value, bool fromNext);
+    QVariant storedValue(int position);
+    void fetchRows();
+    void setCacheColumns();
+    void resetBuffer();
 
     Database *db_ = nullptr;
     TableDef def_;
+    QHash<QString, int> exactNames_;
+    QHash<QString, int> foldedNames_;
+    Database::TableState *tableState_ = nullptr;
     QString index_;
     QVector<int> indexFields_;
+
+    CachedStatement orderStatement_;
+    CachedStatement insertStatement_;
+    CachedStatement deleteStatement_;
+    CachedStatement fetchStatement_;
+    CachedStatement scanStatement_;
+    QHash<QByteArray, CachedStatement> updateStatements_;
 
     std::vector<Entry> order_;
     bool orderBuilt_ = false;
     Database::ChangeStamp stamp_;
     qsizetype liveCount_ = 0;
+    qsizetype deletedCount_ = 0;
 
     // Position: pos_ in [-1, order_.size()]; -1 is before the first row, size() after the last.
     qsizetype pos_ = -1;
-    bool pendingFirst_ = true;
     bool currentDeleted_ = false;
     qint64 currentRowid_ = 0;
     QByteArray currentKey_;
-    QVector<QVariant> row_;
-    bool rowLoaded_ = false;
+    int direction_ = 1;
     bool noMatch_ = false;
     qint64 lastModified_ = 0;
 
+    RowCache cache_;
+    Database::ChangeStamp cacheStamp_;
+    std::vector<bool> wanted_;
+    qsizetype currentOffset_ = -1;
+    qsizetype blockEnd_ = -2;
+    int blockSize_ = 0;
+
     EditMode editMode_ = EditMode::None;
-    QVector<QVariant> buffer_;
-    QVector<bool> dirty_;
+    std::vector<sql::Value> buffer_;
+    std::vector<char> dirty_;
+    std::vector<int> dirtyList_;
+    mutable int nameHint_ = 0;
 };
 
 } // namespace tezra::data

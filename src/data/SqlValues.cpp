@@ -3,9 +3,43 @@
 #include <sqlite3.h>
 
 #include <QByteArray>
+
+#include <climits>
 #include <QString>
 
 namespace tezra::data::sql {
+
+QVariant Value::toVariant() const
+{
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        if (integer >= INT_MIN && integer <= INT_MAX)
+            return QVariant(int(integer));
+        return QVariant(qlonglong(integer));
+    case Kind::Real:
+        return QVariant(real);
+    case Kind::Text:
+        return QVariant(text);
+    }
+    return QVariant();
+}
+
+int bind(sqlite3_stmt *stmt, int index, const Value &value)
+{
+    switch (value.kind) {
+    case Value::Kind::Null:
+        break;
+    case Value::Kind::Integer:
+        return sqlite3_bind_int64(stmt, index, value.integer);
+    case Value::Kind::Real:
+        return sqlite3_bind_double(stmt, index, value.real);
+    case Value::Kind::Text:
+        return sqlite3_bind_text16(stmt, index, value.text.utf16(), int(value.text.size() * 2), SQLITE_STATIC);
+    }
+    return sqlite3_bind_null(stmt, index);
+}
 
 int bind(sqlite3_stmt *stmt, int index, const QVariant &value)
 {
@@ -17,6 +51,12 @@ int bind(sqlite3_stmt *stmt, int index, const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
     case QMetaType::Bool:
         return sqlite3_bind_int64(stmt, index, value.toLongLong());
     case QMetaType::Double:

@@ -1,13 +1,40 @@
 #pragma once
 
+#include <QString>
 #include <QVariant>
 
 struct sqlite3_stmt;
 
 namespace tezra::data::sql {
 
+// A value as a field stores it: null, a whole number, a real number or a text. Rows being
+// added or edited keep their values in this form rather than as QVariant, which costs a
+// look-up of the type's functions at every copy.
+struct Value {
+    enum class Kind : quint8 { Null, Integer, Real, Text };
+    Kind kind = Kind::Null;
+    qint64 integer = 0;
+    double real = 0;
+    QString text;
+
+    static Value ofInteger(qint64 v) { Value x; x.kind = Kind::Integer; x.integer = v; return x; }
+    static Value ofReal(double v) { Value x; x.kind = Kind::Real; x.real = v; return x; }
+    static Value ofText(QString v) { Value x; x.kind = Kind::Text; x.text = std::move(v); return x; }
+    bool isNull() const { return kind == Kind::Null; }
+    double number() const { return kind == Kind::Integer ? double(integer) : kind == Kind::Real ? real : text.toDouble(); }
+    QVariant toVariant() const;
+    void clear()
+    {
+        kind = Kind::Null;
+        if (!text.isNull())
+            text = QString();
+    }
+};
+
 // Binds a value to a statement parameter (1-based); a null QVariant binds NULL.
 int bind(sqlite3_stmt *stmt, int index, const QVariant &value);
+// Binds a value; a text is bound without a copy, so it must live until the statement is reset.
+int bind(sqlite3_stmt *stmt, int index, const Value &value);
 // Reads a column of the current result row (0-based).
 QVariant column(sqlite3_stmt *stmt, int index);
 

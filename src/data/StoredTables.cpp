@@ -346,12 +346,9 @@ Status createShippedDatabase(const QString &path, ShippedDatabase kind)
     Status s;
     switch (kind) {
     case ShippedDatabase::Multi:
+        // As an installed database of the first release: the start-up upgrade adds the later
+        // course slots, the description and the analysis fields, and the names table.
         s = createMultiCourseSchema(*db);
-        if (s.ok()) {
-            // The shipped file carries the layout that a start-up upgrade gives an older one.
-            UpgradeExamDatabase(*db);
-            db = CreateNamesTable(path, std::move(db));
-        }
         break;
     case ShippedDatabase::Single:
         s = createSingleCourseSchema(*db);

@@ -27,7 +27,7 @@ int alphabetIndex(char16_t lower)
     return -1;
 }
 
-quint16 weight(QChar c)
+quint16 computeWeight(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
@@ -46,6 +46,22 @@ quint16 weight(QChar c)
     }
     const char16_t folded = c.toLower().unicode();
     return folded >= 0xFFFF - kOtherBase ? 0xFFFF : quint16(kOtherBase + folded);
+}
+
+// Weights of the Latin letters and signs, worked out once: keys of names are made for every
+// row whenever a recordset orders a table by a text.
+constexpr char16_t kTableSize = 0x0250;
+
+quint16 weight(QChar c)
+{
+    static const std::array<quint16, kTableSize> table = [] {
+        std::array<quint16, kTableSize> t{};
+        for (char16_t u = 0; u < kTableSize; ++u)
+            t[u] = computeWeight(QChar(u));
+        return t;
+    }();
+    const char16_t u = c.unicode();
+    return u < kTableSize ? table[u] : computeWeight(c);
 }
 
 } // namespace
@@ -107,14 +123,16 @@ void appendTextKey(QByteArray &key, QStringView s)
     qsizetype end = s.size();
     while (end > 0 && s.at(end - 1) == u' ')
         --end;
-    key.reserve(key.size() + end * 2 + 2);
+    const qsizetype start = key.size();
+    key.resize(start + end * 2 + 2);
+    char *out = key.data() + start;
     for (qsizetype i = 0; i < end; ++i) {
         const quint16 w = weight(s.at(i));
-        key.append(char(w >> 8));
-        key.append(char(w & 0xFF));
+        *out++ = char(w >> 8);
+        *out++ = char(w & 0xFF);
     }
-    key.append('\0');
-    key.append('\0');
+    *out++ = '\0';
+    *out = '\0';
 }
 
 QByteArray textKey(QStringView s)
