@@ -46,6 +46,17 @@ bool validName(const QString &name)
     return !name.isEmpty() && !name.contains(QChar(0));
 }
 
+// Runs a definition statement; the engine's message goes to text.
+int runDefinition(sqlite3 *db, const QString &sql, QString &text)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    char *message = nullptr;
+    const int rc = sqlite3_exec(db, utf8.constData(), nullptr, nullptr, &message);
+    text = QString::fromUtf8(message);
+    sqlite3_free(message);
+    return rc;
+}
+
 } // namespace
 
 struct Database::FileState {
@@ -597,11 +608,8 @@ Status Database::addField(const QString &table, const FieldDef &field)
         return Status::failure(QStringLiteral("geçersiz alan boyu: %1").arg(field.name));
     const QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(quoted(def->name), quoted(field.name), declaredType(field));
-    const QByteArray utf8 = sql.toUtf8();
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &message);
-    const QString text = QString::fromUtf8(message);
-    sqlite3_free(message);
+    QString text;
+    const int rc = runDefinition(db_, sql, text);
     noteChange(def->name);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 alanı eklenemedi: %2").arg(field.name, text));
@@ -648,11 +656,8 @@ Status Database::createIndex(const QString &table, const IndexDef &index)
         noteChange(def->name);
         return Status::success();
     }
-    const QByteArray utf8 = sql.toUtf8();
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &message);
-    const QString text = QString::fromUtf8(message);
-    sqlite3_free(message);
+    QString text;
+    const int rc = runDefinition(db_, sql, text);
     noteChange(def->name);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(index.name, text));
@@ -678,11 +683,8 @@ Status Database::dropTable(const QString &name)
         state->deferredIndexes.clear();
     }
     const QString sql = QStringLiteral("DROP TABLE %1").arg(quoted(stored));
-    const QByteArray utf8 = sql.toUtf8();
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db_, utf8.constData(), nullptr, nullptr, &message);
-    const QString text = QString::fromUtf8(message);
-    sqlite3_free(message);
+    QString text;
+    const int rc = runDefinition(db_, sql, text);
     noteChange(stored);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 tablosu silinemedi: %2").arg(name, text));

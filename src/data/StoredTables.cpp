@@ -209,32 +209,27 @@ QList<FieldDef> countFields()
     return f;
 }
 
-Status createMultiCourseSchema(Database &db)
-{
-    // sabit as the start-up upgrade expects to find it: course slots 1 to 12, no description.
-    QList<FieldDef> sabit{F::text(QStringLiteral("S_NO"), 4), F::text(QStringLiteral("TARIH"), 10),
-                          F::text(QStringLiteral("der_adi"), 50), F::text(QStringLiteral("dy"), 1)};
-    for (int i = 1; i <= 12; ++i) {
-        sabit.append(F::text(QStringLiteral("Munit%1").arg(i), 30));
-        sabit.append(F::integer(QStringLiteral("Munit%1ss").arg(i)));
-    }
-    sabit.append(F::integer(QStringLiteral("B")));
-    sabit.append(F::text(QStringLiteral("aoobp"), 50));
+// The tables both mode databases carry; they differ in the widths of the answers, the exam
+// definition and the read sheets, and in the fields of the question analysis.
+struct ModeTables {
+    int answerWidth;
+    QList<FieldDef> sabit;
+    QList<FieldDef> osgecici;
+    QList<FieldDef> frekansExtra;
+};
 
+Status createModeTables(Database &db, const ModeTables &t)
+{
     QList<FieldDef> cevap{F::text(QStringLiteral("S_NO"), 4)};
-    cevap += keyFields(250);
+    cevap += keyFields(t.answerWidth);
     for (char16_t b = u'a'; b <= u'e'; ++b)
         cevap.append(F::text(QStringLiteral("sayisal_") + QChar(b), 100));
-
-    const QList<FieldDef> osgecici{F::text(QStringLiteral("E_Adi"), 20),   F::text(QStringLiteral("E_Grno"), 10),
-                                   F::text(QStringLiteral("E_Kit"), 1),    F::text(QStringLiteral("E_CevSos"), 250),
-                                   F::text(QStringLiteral("E_DERNO"), 5),  F::text(QStringLiteral("E_KT"), 1),
-                                   F::text(QStringLiteral("E_CevFen"), 250)};
 
     QList<FieldDef> frekans{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("sozelsayisal"), 30),
                             F::integer(QStringLiteral("soruno")), F::text(QStringLiteral("dogru"), 1)};
     frekans += countFields();
     frekans.append(F::real(QStringLiteral("Zorluk")));
+    frekans += t.frekansExtra;
 
     QList<FieldDef> frekans1{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("grup"), 3),
                              F::text(QStringLiteral("sozelsayisal"), 30), F::integer(QStringLiteral("soruno")),
@@ -242,14 +237,14 @@ Status createMultiCourseSchema(Database &db)
     frekans1 += countFields();
 
     return runSteps({
-        [&] { return db.createTable(QStringLiteral("sabit"), sabit); },
+        [&] { return db.createTable(QStringLiteral("sabit"), t.sabit); },
         [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("S_NO"), {QStringLiteral("S_NO")}}); },
         [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("TARIH"), {QStringLiteral("TARIH")}}); },
         [&] { return db.createTable(QStringLiteral("Cevap"), cevap); },
         [&] { return db.createIndex(QStringLiteral("Cevap"), IndexDef{QStringLiteral("S_No"), {QStringLiteral("S_NO")}}); },
-        [&] { return db.createTable(QStringLiteral("gecicicevap"), keyFields(250)); },
+        [&] { return db.createTable(QStringLiteral("gecicicevap"), keyFields(t.answerWidth)); },
         [&] { return db.execute(QStringLiteral("INSERT INTO \"gecicicevap\" DEFAULT VALUES")); },
-        [&] { return db.createTable(QStringLiteral("OSGECICI"), osgecici); },
+        [&] { return db.createTable(QStringLiteral("OSGECICI"), t.osgecici); },
         [&] { return db.createTable(QStringLiteral("Frekans"), frekans); },
         [&] {
             return db.createIndex(QStringLiteral("Frekans"),
@@ -264,6 +259,26 @@ Status createMultiCourseSchema(Database &db)
                                             QStringLiteral("soruno")}});
         },
         [&] { return db.createTable(QStringLiteral("ossgenel"), {F::text(QStringLiteral("Aciklama"), 50)}); },
+    });
+}
+
+Status createMultiCourseSchema(Database &db)
+{
+    // sabit as the start-up upgrade expects to find it: course slots 1 to 12, no description.
+    QList<FieldDef> sabit{F::text(QStringLiteral("S_NO"), 4), F::text(QStringLiteral("TARIH"), 10),
+                          F::text(QStringLiteral("der_adi"), 50), F::text(QStringLiteral("dy"), 1)};
+    for (int i = 1; i <= 12; ++i) {
+        sabit.append(F::text(QStringLiteral("Munit%1").arg(i), 30));
+        sabit.append(F::integer(QStringLiteral("Munit%1ss").arg(i)));
+    }
+    sabit.append(F::integer(QStringLiteral("B")));
+    sabit.append(F::text(QStringLiteral("aoobp"), 50));
+    const QList<FieldDef> osgecici{F::text(QStringLiteral("E_Adi"), 20),   F::text(QStringLiteral("E_Grno"), 10),
+                                   F::text(QStringLiteral("E_Kit"), 1),    F::text(QStringLiteral("E_CevSos"), 250),
+                                   F::text(QStringLiteral("E_DERNO"), 5),  F::text(QStringLiteral("E_KT"), 1),
+                                   F::text(QStringLiteral("E_CevFen"), 250)};
+    return runSteps({
+        [&] { return createModeTables(db, ModeTables{250, sabit, osgecici, {}}); },
         [&] {
             return db.createTable(QStringLiteral("Gruplar"),
                                   {F::text(QStringLiteral("E_Grno"), 3), F::text(QStringLiteral("E_GrAd"), 50)});
@@ -278,47 +293,10 @@ Status createSingleCourseSchema(Database &db)
                                 F::text(QStringLiteral("der_adi"), 50), F::text(QStringLiteral("dy"), 1),
                                 F::text(QStringLiteral("SOZ_SAP"), 6),  F::text(QStringLiteral("sosss"), 3),
                                 F::text(QStringLiteral("Ders1"), 10)};
-    QList<FieldDef> cevap{F::text(QStringLiteral("S_NO"), 4)};
-    cevap += keyFields(100);
-    for (char16_t b = u'a'; b <= u'e'; ++b)
-        cevap.append(F::text(QStringLiteral("sayisal_") + QChar(b), 100));
     const QList<FieldDef> osgecici{F::text(QStringLiteral("E_Adi"), 20), F::text(QStringLiteral("E_Grno"), 11),
                                    F::text(QStringLiteral("E_Kt"), 1), F::text(QStringLiteral("E_CevSos"), 100),
                                    F::text(QStringLiteral("E_DERNO"), 5)};
-    QList<FieldDef> frekans{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("sozelsayisal"), 30),
-                            F::integer(QStringLiteral("soruno")), F::text(QStringLiteral("dogru"), 1)};
-    frekans += countFields();
-    frekans.append(F::real(QStringLiteral("Zorluk")));
-    frekans.append(F::single(QStringLiteral("Ayirici")));
-    QList<FieldDef> frekans1{F::text(QStringLiteral("Kitap"), 1), F::text(QStringLiteral("grup"), 3),
-                             F::text(QStringLiteral("sozelsayisal"), 30), F::integer(QStringLiteral("soruno")),
-                             F::text(QStringLiteral("dogru"), 1)};
-    frekans1 += countFields();
-
-    return runSteps({
-        [&] { return db.createTable(QStringLiteral("sabit"), sabit); },
-        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("S_NO"), {QStringLiteral("S_NO")}}); },
-        [&] { return db.createIndex(QStringLiteral("sabit"), IndexDef{QStringLiteral("TARIH"), {QStringLiteral("TARIH")}}); },
-        [&] { return db.createTable(QStringLiteral("Cevap"), cevap); },
-        [&] { return db.createIndex(QStringLiteral("Cevap"), IndexDef{QStringLiteral("S_No"), {QStringLiteral("S_NO")}}); },
-        [&] { return db.createTable(QStringLiteral("gecicicevap"), keyFields(100)); },
-        [&] { return db.execute(QStringLiteral("INSERT INTO \"gecicicevap\" DEFAULT VALUES")); },
-        [&] { return db.createTable(QStringLiteral("OSGECICI"), osgecici); },
-        [&] { return db.createTable(QStringLiteral("Frekans"), frekans); },
-        [&] {
-            return db.createIndex(QStringLiteral("Frekans"),
-                                  IndexDef{QStringLiteral("Kitap"),
-                                           {QStringLiteral("Kitap"), QStringLiteral("sozelsayisal"), QStringLiteral("soruno")}});
-        },
-        [&] { return db.createTable(QStringLiteral("Frekans1"), frekans1); },
-        [&] {
-            return db.createIndex(QStringLiteral("Frekans1"),
-                                  IndexDef{QStringLiteral("Kitap"),
-                                           {QStringLiteral("Kitap"), QStringLiteral("grup"), QStringLiteral("sozelsayisal"),
-                                            QStringLiteral("soruno")}});
-        },
-        [&] { return db.createTable(QStringLiteral("ossgenel"), {F::text(QStringLiteral("Aciklama"), 50)}); },
-    });
+    return createModeTables(db, ModeTables{100, sabit, osgecici, {F::single(QStringLiteral("Ayirici"))}});
 }
 
 Status createPlaceholderSchema(Database &db)

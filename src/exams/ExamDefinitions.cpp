@@ -4,6 +4,7 @@
 #include "app/NumericValue.h"
 #include "data/Recordset.h"
 #include "exams/CurrentExamState.h"
+#include "exams/StoredValues.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -12,21 +13,6 @@
 
 namespace tezra::exams {
 namespace {
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
-
-// A stored value as the text of a box.
-QString boxText(const QVariant &v)
-{
-    if (isEmptyValue(v))
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 QString slotLabel(int slot, const QString &column)
 {
@@ -162,21 +148,21 @@ Activation activateMultiCourseEditor(data::Recordset *sabit, const QString &exam
         return Activation::Created;
     }
 
-    boxes.examNo = boxText(sabit->value(QStringLiteral("S_NO")));
-    boxes.date = boxText(sabit->value(QStringLiteral("TARIH")));
-    boxes.institution = boxText(sabit->value(QStringLiteral("der_adi")));
+    boxes.examNo = storedText(sabit->value(QStringLiteral("S_NO")));
+    boxes.date = storedText(sabit->value(QStringLiteral("TARIH")));
+    boxes.institution = storedText(sabit->value(QStringLiteral("der_adi")));
     if (sabit->hasField(QStringLiteral("Aciklama")))
-        boxes.description = boxText(sabit->value(QStringLiteral("Aciklama")));
-    const QString penalty = boxText(sabit->value(QStringLiteral("dy")));
+        boxes.description = storedText(sabit->value(QStringLiteral("Aciklama")));
+    const QString penalty = storedText(sabit->value(QStringLiteral("dy")));
     boxes.penalty = penalty.isEmpty() ? QStringLiteral("0") : penalty;
 
     for (int slot = 1; slot <= courseSlots; ++slot) {
         const QString name = QStringLiteral("Munit%1").arg(slot);
         if (sabit->hasField(name))
-            boxes.names[slot] = boxText(sabit->value(name));
+            boxes.names[slot] = storedText(sabit->value(name));
         const QVariant count = sabit->value(name + QStringLiteral("ss"));
         if (!isEmptyValue(count))
-            boxes.counts[slot] = boxText(count);
+            boxes.counts[slot] = storedText(count);
     }
 
     // B: 0 (or no such field) switches the rule off; any other value, none included, on.
@@ -260,13 +246,13 @@ Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &exa
         return Activation::Created;
     }
     auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
-    boxes.examNo = boxText(sabit->value(QStringLiteral("S_NO")));
-    boxes.date = boxText(sabit->value(QStringLiteral("TARIH")));
-    boxes.institution = boxText(sabit->value(QStringLiteral("der_adi")));
-    boxes.course = boxText(sabit->value(QStringLiteral("Ders1")));
-    boxes.penalty = orZero(boxText(sabit->value(QStringLiteral("dy"))));
-    boxes.coefficient = orZero(boxText(sabit->value(QStringLiteral("SOZ_SAP"))));
-    boxes.questionCount = orZero(boxText(sabit->value(QStringLiteral("sosss"))));
+    boxes.examNo = storedText(sabit->value(QStringLiteral("S_NO")));
+    boxes.date = storedText(sabit->value(QStringLiteral("TARIH")));
+    boxes.institution = storedText(sabit->value(QStringLiteral("der_adi")));
+    boxes.course = storedText(sabit->value(QStringLiteral("Ders1")));
+    boxes.penalty = orZero(storedText(sabit->value(QStringLiteral("dy"))));
+    boxes.coefficient = orZero(storedText(sabit->value(QStringLiteral("SOZ_SAP"))));
+    boxes.questionCount = orZero(storedText(sabit->value(QStringLiteral("sosss"))));
     return Activation::Loaded;
 }
 

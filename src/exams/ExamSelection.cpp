@@ -6,29 +6,10 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "exams/CurrentExamState.h"
+#include "exams/StoredValues.h"
 
 namespace tezra::exams {
 namespace {
-
-bool isEmptyValue(const QVariant &v)
-{
-    return !v.isValid() || v.isNull() || v.toString().isEmpty();
-}
-
-QString textOf(const QVariant &v)
-{
-    return isEmptyValue(v) ? QString() : v.toString();
-}
-
-// A stored number as decimal text.
-QString decimalText(const QVariant &v)
-{
-    if (isEmptyValue(v))
-        return QString();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15);
-    return v.toString();
-}
 
 const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
                               QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
@@ -102,13 +83,13 @@ std::optional<QString> examNumberFromText(QStringView text)
 
 QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &description)
 {
-    const QString no = textOf(number);
+    const QString no = storedText(number);
     if (mode == ExamMode::Single)
         return no;
     QString entry = no.isEmpty() ? QString() : no.leftJustified(4, u' ');
     // The editor stores a single blank for an exam without a description; such an entry
     // shows the number alone rather than a separator with nothing after it.
-    const QString text = textOf(description);
+    const QString text = storedText(description);
     if (!text.trimmed().isEmpty())
         entry += QStringLiteral("  -  ") + text;
     return entry;
@@ -165,10 +146,10 @@ void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Multi);
     if (seekExam(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
-        state.institutionNameMulti = textOf(sabit->value(QStringLiteral("der_adi")));
-        state.examDateMulti = textOf(sabit->value(QStringLiteral("TARIH")));
+        state.institutionNameMulti = storedText(sabit->value(QStringLiteral("der_adi")));
+        state.examDateMulti = storedText(sabit->value(QStringLiteral("TARIH")));
         for (int i = 1; i <= 30; ++i) {
-            QString name = textOf(sabit->value(QStringLiteral("Munit%1").arg(i)));
+            QString name = storedText(sabit->value(QStringLiteral("Munit%1").arg(i)));
             if (name.isEmpty())
                 name = QStringLiteral(" ");
             state.courseNames[i] = name;
@@ -184,10 +165,10 @@ void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Single);
     if (seekExam(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
-        state.institutionNameSingle = textOf(sabit->value(QStringLiteral("der_adi")));
-        state.courseNames[1] = textOf(sabit->value(QStringLiteral("Ders1")));
-        state.examDateSingle = textOf(sabit->value(QStringLiteral("TARIH")));
-        state.singleCourseQuestionCount = decimalText(sabit->value(QStringLiteral("sosss")));
+        state.institutionNameSingle = storedText(sabit->value(QStringLiteral("der_adi")));
+        state.courseNames[1] = storedText(sabit->value(QStringLiteral("Ders1")));
+        state.examDateSingle = storedText(sabit->value(QStringLiteral("TARIH")));
+        state.singleCourseQuestionCount = storedText(sabit->value(QStringLiteral("sosss")));
     }
     loadKeys(store, ExamMode::Single, state);
 }
