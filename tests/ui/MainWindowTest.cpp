@@ -10,6 +10,8 @@
 #include "app/QtModeColours.h"
 #include "data/StoredTables.h"
 #include "exams/ExamSelectorFrame.h"
+#include "exams/MultiCourseConstantsWindow.h"
+#include "exams/SingleCourseConstantsWindow.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -280,6 +282,51 @@ TEST_F(MainWindowTest, FileMaintenanceIsRefusedWhileAnotherWindowHoldsADatabase)
     EXPECT_TRUE(QFile::exists(path(files::singleBackup)));
     EXPECT_EQ(w->statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
     EXPECT_FALSE(w->menusLocked());
+}
+
+TEST_F(MainWindowTest, TheConstantsCommandOpensTheEditorOfTheModeUnderTheLock)
+{
+    auto w = started();
+    // Without a current exam the command does nothing.
+    w->sabit_Click();
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), nullptr);
+
+    auto *combo = w->selectorFrame()->findChild<QComboBox *>(QStringLiteral("Combo12"));
+    combo->setEditText(QStringLiteral("7"));
+    w->selectorFrame()->findChild<QPushButton *>(QStringLiteral("Command44"))->click();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Sınav no: 7"));
+    EXPECT_EQ(w->listSortChoiceMulti(), QStringLiteral("Toplam Puan"));
+    EXPECT_EQ(w->listSortChoiceSingle(), QStringLiteral("Adı Soyadı"));
+
+    w->Toolbar1_ButtonClick(QStringLiteral("sabit"));
+    EXPECT_TRUE(w->menusLocked());
+    exams::MultiCourseConstantsWindow *editor = exams::MultiCourseConstantsWindow::openWindow();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isVisible());
+    editor->close();
+    EXPECT_FALSE(w->menusLocked());
+
+    // The single-course mode has no exam yet: nothing opens there.
+    w->dbs_Click();
+    w->sabit_Click();
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_EQ(exams::SingleCourseConstantsWindow::openWindow(), nullptr);
+}
+
+TEST_F(MainWindowTest, DeletionRefusesTheCurrentExamAndUnlocks)
+{
+    auto w = started();
+    auto *combo = w->selectorFrame()->findChild<QComboBox *>(QStringLiteral("Combo12"));
+    combo->setEditText(QStringLiteral("7"));
+    w->selectorFrame()->findChild<QPushButton *>(QStringLiteral("Command44"))->click();
+    ui.answerInput(QStringLiteral("7"));
+    w->sinavsil_Click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0],
+              QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\rSınav No Değiştirdikten sonra deneyiniz."));
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral(" Sınav no: 7"));
 }
 
 // The login dialog, with and without a password file.
