@@ -26,8 +26,8 @@ int main(int argc, char **argv)
     if (!window.Form_Load())
         return 1;
     window.show();
-    // The login comes with the first activation; it is also started here, for desktops whose
-    // window manager gives a new window no activation of its own.
+    // The first activation (the login, then the multi-course mode) runs as soon as the window
+    // is up; it does not wait for the window manager, some of which never activate a new window.
     QTimer::singleShot(0, &window, &tezra::app::MainWindow::firstActivation);
     return app.exec();
 }

@@ -5,7 +5,8 @@
 namespace tezra::app {
 
 DataControl::DataControl(QString programFolder, QString databaseName, QString table)
-    : folder_(std::move(programFolder)), databaseName_(std::move(databaseName)), table_(std::move(table))
+    : folder_(std::move(programFolder)), homeDatabase_(databaseName), databaseName_(std::move(databaseName)),
+      table_(std::move(table))
 {
 }
 

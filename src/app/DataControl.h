@@ -17,6 +17,8 @@ public:
 
     const QString &databaseName() const { return databaseName_; }
     void setDatabaseName(const QString &name) { databaseName_ = name; }
+    // Points the control back at the database it was made for.
+    void returnHome() { databaseName_ = homeDatabase_; }
     const QString &table() const { return table_; }
 
     // Closes what is open and opens the database and the recordset anew.
@@ -28,6 +30,7 @@ public:
 
 private:
     QString folder_;
+    QString homeDatabase_;
     QString databaseName_;
     QString table_;
     std::unique_ptr<data::Database> database_;

@@ -19,9 +19,8 @@ DataStore::DataStore(QString programFolder)
 
 DataStore::~DataStore()
 {
-    data1_.close();
-    datPrimaryRS_.close();
-    data3_.close();
+    for (DataControl *control : dataControls())
+        control->close();
     closeConnections();
 }
 
@@ -70,9 +69,8 @@ bool DataStore::open()
 
     // The data controls open their record sources once the window is up; a failure here is
     // the frames' own matter.
-    data1_.refresh().ignore();
-    datPrimaryRS_.refresh().ignore();
-    data3_.refresh().ignore();
+    for (DataControl *control : dataControls())
+        control->refresh().ignore();
     return true;
 }
 
@@ -82,18 +80,18 @@ void DataStore::openLongLived(bool &ok, bool withPresenceCheck)
         std::unique_ptr<Recordset> *recordset;
         bool multi;
         const char16_t *table;
+        bool presenceOnly; // opened at start only, to prove the table is there
     } tables[] = {
-        {&sabitMulti_, true, u"sabit"},          {&sabitSingle_, false, u"sabit"},
-        {&cevapMulti_, true, u"Cevap"},          {&cevapSingle_, false, u"Cevap"},
-        {&geciciMulti_, true, u"gecicicevap"},   {&geciciSingle_, false, u"gecicicevap"},
-        {&frekansMulti_, true, u"Frekans"},      {&frekans1Multi_, true, u"Frekans1"},
-        {&frekansSingle_, false, u"Frekans"},    {&frekans1Single_, false, u"Frekans1"},
-        {&ossgenelMulti_, true, u"ossgenel"},    {&ossgenelSingle_, false, u"ossgenel"},
+        {&sabitMulti_, true, u"sabit", false},          {&sabitSingle_, false, u"sabit", false},
+        {&cevapMulti_, true, u"Cevap", false},          {&cevapSingle_, false, u"Cevap", false},
+        {&geciciMulti_, true, u"gecicicevap", false},   {&geciciSingle_, false, u"gecicicevap", false},
+        {&frekansMulti_, true, u"Frekans", false},      {&frekans1Multi_, true, u"Frekans1", false},
+        {&frekansSingle_, false, u"Frekans", false},    {&frekans1Single_, false, u"Frekans1", false},
+        {&ossgenelMulti_, true, u"ossgenel", true},     {&ossgenelSingle_, false, u"ossgenel", true},
     };
     for (const auto &t : tables) {
-        // The ossgenel tables are opened only to prove at start that they are there.
-        if (!withPresenceCheck && t.recordset == &ossgenelMulti_)
-            break;
+        if (t.presenceOnly && !withPresenceCheck)
+            continue;
         *t.recordset = openTable(t.multi ? multi_.get() : single_.get(), QString::fromUtf16(t.table), ok);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <memory>
 
 namespace tezra::app {
@@ -57,6 +58,8 @@ public:
     DataControl &data1() { return data1_; }
     DataControl &datPrimaryRS() { return datPrimaryRS_; }
     DataControl &data3() { return data3_; }
+    // The three, in the order in which file maintenance moves them.
+    std::array<DataControl *, 3> dataControls() { return {&data1_, &data3_, &datPrimaryRS_}; }
 
     // File maintenance: closes both connections and every recordset on them.
     void closeConnections();

@@ -17,7 +17,7 @@ int ownConnections(DataStore &store, const QString &file)
         ++n;
     if (file == files::singleDatabase && store.single() && store.single()->isOpen())
         ++n;
-    for (DataControl *control : {&store.data1(), &store.datPrimaryRS(), &store.data3()}) {
+    for (DataControl *control : store.dataControls()) {
         if (control->isOpen() && control->databaseName() == file)
             ++n;
     }
@@ -60,14 +60,19 @@ QString FileMaintenance::whereDatabasesAre() const
     return lines.join(LineBreak);
 }
 
+void FileMaintenance::pointControlsHome()
+{
+    for (DataControl *control : store_.dataControls()) {
+        control->returnHome();
+        control->refresh().ignore();
+    }
+}
+
 void FileMaintenance::restore()
 {
     if (!store_.multi() || !store_.single())
         store_.reopenConnections().ignore();
-    for (DataControl *control : {&store_.data1(), &store_.data3(), &store_.datPrimaryRS()}) {
-        control->setDatabaseName(control == &store_.data3() ? files::singleDatabase : files::multiDatabase);
-        control->refresh().ignore();
-    }
+    pointControlsHome();
 }
 
 Status FileMaintenance::compactOne(const QString &database, const QString &backup, const QString &label)
@@ -103,7 +108,7 @@ Status FileMaintenance::run()
     };
 
     // The data controls stand on the placeholder database while the files are compacted.
-    for (DataControl *control : {&store_.data1(), &store_.data3(), &store_.datPrimaryRS()}) {
+    for (DataControl *control : store_.dataControls()) {
         control->setDatabaseName(files::placeholderDatabase);
         if (Status s = control->refresh(); !s)
             return fail(files::placeholderDatabase + QStringLiteral(" açılamadı (") + s.message() + u')');
@@ -124,10 +129,7 @@ Status FileMaintenance::run()
 
     if (Status s = store_.reopenConnections(); !s)
         return fail(QStringLiteral("veritabanları yeniden açılamadı (") + s.message() + u')');
-    for (DataControl *control : {&store_.data1(), &store_.data3(), &store_.datPrimaryRS()}) {
-        control->setDatabaseName(control == &store_.data3() ? files::singleDatabase : files::multiDatabase);
-        control->refresh().ignore();
-    }
+    pointControlsHome();
     writeStatus_(QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
     return Status::success();
 }

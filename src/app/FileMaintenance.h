@@ -28,6 +28,7 @@ public:
 private:
     Status compactOne(const QString &database, const QString &backup, const QString &label);
     QString whereDatabasesAre() const;
+    void pointControlsHome();
     void restore();
 
     DataStore &store_;

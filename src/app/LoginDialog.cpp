@@ -96,10 +96,14 @@ LoginDialog::LoginDialog(QString programFolder, QWidget *parent) : QDialog(paren
     connect(cancel, &QPushButton::clicked, this, &LoginDialog::cmdCancel_Click);
     connect(changeButton_, &QPushButton::clicked, this, &LoginDialog::Command1_Click);
 
-    for (QWidget *w : {static_cast<QWidget *>(newLabel_), static_cast<QWidget *>(againLabel_),
-                       static_cast<QWidget *>(newPassword_), static_cast<QWidget *>(newPasswordAgain_)})
-        w->hide();
+    showChangeBoxes(false);
     setFixedSize(twips(5400), twips(2760));
+}
+
+void LoginDialog::showChangeBoxes(bool visible)
+{
+    for (QWidget *w : std::initializer_list<QWidget *>{newLabel_, againLabel_, newPassword_, newPasswordAgain_})
+        w->setVisible(visible);
 }
 
 void LoginDialog::showEvent(QShowEvent *event)
@@ -110,9 +114,7 @@ void LoginDialog::showEvent(QShowEvent *event)
 
 void LoginDialog::Command1_Click()
 {
-    for (QWidget *w : {static_cast<QWidget *>(newLabel_), static_cast<QWidget *>(againLabel_),
-                       static_cast<QWidget *>(newPassword_), static_cast<QWidget *>(newPasswordAgain_)})
-        w->show();
+    showChangeBoxes(true);
     changeButton_->setEnabled(false);
     setFixedSize(twips(5400), twips(4800));
 }

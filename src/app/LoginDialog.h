@@ -27,6 +27,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void showChangeBoxes(bool visible);
+
     QString folder_;
     QLineEdit *txtUserName_;
     QLineEdit *txtPassword_;

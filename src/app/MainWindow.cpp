@@ -238,14 +238,8 @@ void MainWindow::firstActivation()
 
 bool MainWindow::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate) {
+    if (event->type() == QEvent::WindowActivate)
         statusBar()->update();
-        if (ilkgecis_) {
-            // The login runs after the activation has been delivered, like a modal window
-            // shown from the activation handler.
-            QMetaObject::invokeMethod(this, &MainWindow::firstActivation, Qt::QueuedConnection);
-        }
-    }
     return QMainWindow::event(event);
 }
 
@@ -427,10 +421,8 @@ void MainWindow::Toolbar1_ButtonClick(const QString &key)
         {QStringLiteral("OptikOku"), &MainWindow::optik_Click},
         {QStringLiteral("fullscr"), &MainWindow::toggleFullScreen},
     };
-    if (toolbar_->isEnabled()) {
-        if (const auto command = commands.value(key))
-            (this->*command)();
-    }
+    if (const auto command = commands.value(key))
+        (this->*command)();
     repaintToolbar();
 }
 
@@ -458,11 +450,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             updateFullScreenTooltip();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::changeEvent(QEvent *event)
-{
-    QMainWindow::changeEvent(event);
 }
 
 bool MainWindow::hasFocusItself() const

@@ -38,7 +38,8 @@ public:
     // The start sequence. Returns false when a database or a required table is missing; the
     // message has then been shown and the program ended.
     bool Form_Load();
-    // The first activation: the login, then the multi-course mode. Runs once.
+    // The first activation: the login, then the multi-course mode. Runs once; main() starts
+    // it as soon as the window is shown.
     void firstActivation();
     // Replaces the login for tests: returns true for a successful login.
     void setLoginStep(std::function<bool()> step) { loginStep_ = std::move(step); }
@@ -100,7 +101,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildMenus();

@@ -401,13 +401,9 @@ Status Database::restoreDeferredIndexes()
     const std::vector<TableState *> tables = deferredTables_;
     for (TableState *state : tables) {
         for (const TableState::Deferred &d : std::as_const(state->deferredIndexes)) {
-            const QByteArray sql = d.sql.toUtf8();
-            char *message = nullptr;
-            if (sqlite3_exec(db_, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-                const QString text = QString::fromUtf8(message);
-                sqlite3_free(message);
+            QString text;
+            if (runDefinition(db_, d.sql, text) != SQLITE_OK)
                 return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(d.index.name, text));
-            }
         }
         state->deferred = false;
         state->deferredIndexes.clear();
@@ -585,15 +581,11 @@ Status Database::createTable(const QString &name, const QList<FieldDef> &fields)
         columns.append(quoted(field.name) + u' ' + declaredType(field));
     }
     const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columns.join(QStringLiteral(", ")));
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    int rc = sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
+    QString text;
+    const int rc = runDefinition(db_, sql, text);
     noteChange(name);
-    if (rc != SQLITE_DONE)
-        return Status::failure(QStringLiteral("%1 tablosu oluşturulamadı: %2").arg(name, lastError()));
+    if (rc != SQLITE_OK)
+        return Status::failure(QStringLiteral("%1 tablosu oluşturulamadı: %2").arg(name, text));
     return Status::success();
 }
 

@@ -97,6 +97,15 @@ QWidget *ConstantsEditorWindow::createNavigator(int leftTwips, int topTwips, int
     return navigator;
 }
 
+QPushButton *ConstantsEditorWindow::addButton(const QString &name, const QString &text, int leftTwips, int topTwips,
+                                              int widthTwips)
+{
+    auto *button = new QPushButton(text, this);
+    button->setObjectName(name);
+    button->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(495));
+    return button;
+}
+
 void ConstantsEditorWindow::showMessage(const QString &text, app::MessageIcon icon)
 {
     app::ui().message(text, icon);

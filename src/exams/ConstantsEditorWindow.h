@@ -2,6 +2,7 @@
 
 #include "app/UserInterface.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,19 @@ public:
 
 protected:
     ConstantsEditorWindow(app::MainServices &services, QWidget *owner, const QString &databaseFile);
+
+    // Creates the one window of its kind when none is open, then brings it to the front.
+    template <typename Window>
+    static void showOne(QPointer<Window> &window, app::MainServices &services, QWidget *owner)
+    {
+        if (!window)
+            window = new Window(services, owner);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    }
+    // A button of the window, its place and width in twips (every button is 495 high).
+    QPushButton *addButton(const QString &name, const QString &text, int leftTwips, int topTwips, int widthTwips);
 
     // The button that Enter presses while it is enabled, and the one that Esc presses.
     void setKeyButtons(QPushButton *defaultButton, QPushButton *cancelButton);

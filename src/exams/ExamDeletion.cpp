@@ -8,17 +8,10 @@
 #include "data/TurkishText.h"
 #include "exams/CurrentExamState.h"
 #include "exams/ExamSelection.h"
+#include "exams/StoredValues.h"
 
 namespace tezra::exams {
 namespace {
-
-// Seeks the exam's row through the recordset's index on the number.
-bool seekRow(data::Recordset *rs, const QString &indexName, const QString &number)
-{
-    if (!rs || !rs->isOpen() || !rs->setIndex(indexName).ok() || rs->recordCount() == 0)
-        return false;
-    return rs->seek({number}).ok() && !rs->noMatch() && rs->hasCurrent();
-}
 
 QString failureMessage(const QString &number)
 {
@@ -43,13 +36,13 @@ bool deleteExam(app::DataStore &store, ExamMode mode, data::Database &db, const 
         data::Recordset *cevap = store.cevap(mode);
         if (!cevap || !cevap->isOpen())
             return false;
-        if (!seekRow(cevap, QStringLiteral("S_No"), answer))
+        if (!seekExamRow(cevap, QStringLiteral("S_No"), answer))
             return true; // no key was ever saved
         return cevap->deleteCurrent().ok();
     };
     auto deleteDefinition = [&] {
         data::Recordset *sabit = store.sabit(mode);
-        return seekRow(sabit, QStringLiteral("S_NO"), answer) && sabit->deleteCurrent().ok();
+        return seekExamRow(sabit, QStringLiteral("S_NO"), answer) && sabit->deleteCurrent().ok();
     };
     if (mode == ExamMode::Multi)
         return dropResults() && deleteKeys() && deleteDefinition();
@@ -69,7 +62,7 @@ void deleteAnswered(app::MainServices &services, const QString &answer)
 
     app::DataStore &store = services.store();
     data::Database *db = store.database(mode);
-    if (!db || !seekRow(store.sabit(mode), QStringLiteral("S_NO"), answer))
+    if (!db || !seekExamRow(store.sabit(mode), QStringLiteral("S_NO"), answer))
         return; // no such exam: nothing to delete
 
     data::Transaction transaction(*db);

@@ -14,20 +14,6 @@ namespace {
 const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
                               QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
 
-// Finds the exam's row by the recordset's index on the number; false without one.
-bool seekExam(data::Recordset *rs, const QString &indexName, const QString &number)
-{
-    if (!rs || !rs->isOpen())
-        return false;
-    if (!rs->setIndex(indexName).ok())
-        return false;
-    if (rs->recordCount() == 0)
-        return false;
-    if (!rs->seek({number}).ok())
-        return false;
-    return !rs->noMatch() && rs->hasCurrent();
-}
-
 // Keys of the exam's Cevap row: empty texts without a row, the key length in blanks for a
 // booklet whose key was never saved.
 void loadKeys(app::DataStore &store, ExamMode mode, CurrentExamState &state)
@@ -36,7 +22,7 @@ void loadKeys(app::DataStore &store, ExamMode mode, CurrentExamState &state)
     for (QString &k : keys)
         k.clear();
     data::Recordset *cevap = store.cevap(mode);
-    if (seekExam(cevap, QStringLiteral("S_No"), state.examNo(mode))) {
+    if (seekExamRow(cevap, QStringLiteral("S_No"), state.examNo(mode))) {
         for (int b = 0; b < 5; ++b) {
             const QVariant v = cevap->value(keyFields[b]);
             keys[b] = isEmptyValue(v) ? QString(keyLength(mode), u' ') : v.toString();
@@ -145,7 +131,7 @@ bool confirmExamSelection(app::MainServices &services, QStringView comboText)
 void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Multi);
-    if (seekExam(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
+    if (seekExamRow(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
         state.institutionNameMulti = storedText(sabit->value(QStringLiteral("der_adi")));
         state.examDateMulti = storedText(sabit->value(QStringLiteral("TARIH")));
         for (int i = 1; i <= 30; ++i) {
@@ -164,7 +150,7 @@ void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
 void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Single);
-    if (seekExam(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
+    if (seekExamRow(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
         state.institutionNameSingle = storedText(sabit->value(QStringLiteral("der_adi")));
         state.courseNames[1] = storedText(sabit->value(QStringLiteral("Ders1")));
         state.examDateSingle = storedText(sabit->value(QStringLiteral("TARIH")));

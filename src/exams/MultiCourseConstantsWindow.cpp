@@ -115,16 +115,10 @@ MultiCourseConstantsWindow::MultiCourseConstantsWindow(app::MainServices &servic
     for (QLineEdit *b : txtFields_)
         connect(b, &QLineEdit::textChanged, this, &MultiCourseConstantsWindow::txtFields_Change);
 
-    command1_ = new QPushButton(QStringLiteral("Kay&det"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(twips(2520), twips(8160), twips(1455), twips(495));
+    command1_ = addButton(QStringLiteral("Command1"), QStringLiteral("Kay&det"), 2520, 8160, 1455);
     command1_->setEnabled(false);
-    command3_ = new QPushButton(QStringLiteral("&Varsayılan"), this);
-    command3_->setObjectName(QStringLiteral("Command3"));
-    command3_->setGeometry(twips(5100), twips(8160), twips(1455), twips(495));
-    command2_ = new QPushButton(QStringLiteral("Çı&kış"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setGeometry(twips(7680), twips(8160), twips(1455), twips(495));
+    command3_ = addButton(QStringLiteral("Command3"), QStringLiteral("&Varsayılan"), 5100, 8160, 1455);
+    command2_ = addButton(QStringLiteral("Command2"), QStringLiteral("Çı&kış"), 7680, 8160, 1455);
     connect(command1_, &QPushButton::clicked, this, &MultiCourseConstantsWindow::Command1_Click);
     connect(command2_, &QPushButton::clicked, this, &MultiCourseConstantsWindow::Command2_Click);
     connect(command3_, &QPushButton::clicked, this, &MultiCourseConstantsWindow::Command3_Click);
@@ -135,15 +129,7 @@ MultiCourseConstantsWindow::MultiCourseConstantsWindow(app::MainServices &servic
 
 void MultiCourseConstantsWindow::showFor(app::MainServices &services, QWidget *owner)
 {
-    QPointer<MultiCourseConstantsWindow> &window = theWindow();
-    if (!window) {
-        window = new MultiCourseConstantsWindow(services, owner);
-        window->show();
-    } else {
-        window->show();
-        window->raise();
-    }
-    window->activateWindow();
+    showOne(theWindow(), services, owner);
 }
 
 MultiCourseConstantsWindow *MultiCourseConstantsWindow::openWindow()

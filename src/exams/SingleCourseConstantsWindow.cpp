@@ -67,12 +67,8 @@ SingleCourseConstantsWindow::SingleCourseConstantsWindow(app::MainServices &serv
     txtFields_[14]->setEnabled(false);
     createNavigator(2520, 1500, 2175);
 
-    command1_ = new QPushButton(QStringLiteral("Kay&det"), this);
-    command1_->setObjectName(QStringLiteral("Command1"));
-    command1_->setGeometry(twips(720), twips(3600), twips(1335), twips(495));
-    command2_ = new QPushButton(QStringLiteral("Çı&kış"), this);
-    command2_->setObjectName(QStringLiteral("Command2"));
-    command2_->setGeometry(twips(2760), twips(3600), twips(1335), twips(495));
+    command1_ = addButton(QStringLiteral("Command1"), QStringLiteral("Kay&det"), 720, 3600, 1335);
+    command2_ = addButton(QStringLiteral("Command2"), QStringLiteral("Çı&kış"), 2760, 3600, 1335);
     connect(command1_, &QPushButton::clicked, this, &SingleCourseConstantsWindow::Command1_Click);
     connect(command2_, &QPushButton::clicked, this, &SingleCourseConstantsWindow::Command2_Click);
     setKeyButtons(command1_, command2_);
@@ -82,15 +78,7 @@ SingleCourseConstantsWindow::SingleCourseConstantsWindow(app::MainServices &serv
 
 void SingleCourseConstantsWindow::showFor(app::MainServices &services, QWidget *owner)
 {
-    QPointer<SingleCourseConstantsWindow> &window = theWindow();
-    if (!window) {
-        window = new SingleCourseConstantsWindow(services, owner);
-        window->show();
-    } else {
-        window->show();
-        window->raise();
-    }
-    window->activateWindow();
+    showOne(theWindow(), services, owner);
 }
 
 SingleCourseConstantsWindow *SingleCourseConstantsWindow::openWindow()

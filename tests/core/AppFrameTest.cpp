@@ -5,6 +5,7 @@
 #include "app/FileMaintenance.h"
 #include "app/Progress.h"
 #include "data/StoredTables.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QCryptographicHash>
@@ -19,18 +20,10 @@ using namespace tezra::app;
 
 namespace {
 
-// A program folder with the databases the build ships.
-class ProgramFolder {
+// A program folder with the databases the build ships, and what these tests ask of its files.
+class ProgramFolder : public test::ProgramFolder {
 public:
-    ProgramFolder()
-    {
-        EXPECT_TRUE(dir.isValid());
-        EXPECT_TRUE(data::createShippedDatabase(path(files::multiDatabase), data::ShippedDatabase::Multi).ok());
-        EXPECT_TRUE(data::createShippedDatabase(path(files::singleDatabase), data::ShippedDatabase::Single).ok());
-        EXPECT_TRUE(data::createShippedDatabase(path(files::placeholderDatabase), data::ShippedDatabase::Placeholder).ok());
-    }
-    QString folder() const { return dir.path(); }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    ProgramFolder() { EXPECT_TRUE(ok); }
     bool exists(const QString &name) const { return QFile::exists(path(name)); }
     QByteArray digest(const QString &name) const
     {
@@ -45,8 +38,6 @@ public:
         ASSERT_TRUE(db.ok());
         ASSERT_TRUE((*db)->dropTable(table).ok());
     }
-
-    QTemporaryDir dir;
 };
 
 void addExam(data::Database &db, const QString &number)

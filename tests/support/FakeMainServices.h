@@ -4,6 +4,7 @@
 #include "app/MainServices.h"
 #include "data/StoredTables.h"
 #include "exams/CurrentExamState.h"
+#include "support/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,11 +19,8 @@ class FakeMainServices : public app::MainServices {
 public:
     FakeMainServices()
     {
-        ok = folder.isValid()
-             && data::createShippedDatabase(folder.filePath(app::files::multiDatabase), data::ShippedDatabase::Multi).ok()
-             && data::createShippedDatabase(folder.filePath(app::files::singleDatabase), data::ShippedDatabase::Single).ok();
         store_ = std::make_unique<app::DataStore>(folder.path());
-        ok = ok && store_->open();
+        ok = program.ok && store_->open();
     }
 
     // Writes sinav.ini with the institution name as its first line and the five switches off.
@@ -68,7 +66,8 @@ public:
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
-    QTemporaryDir folder;
+    ProgramFolder program;
+    QTemporaryDir &folder = program.dir;
     bool ok = false;
     ExamMode currentMode = ExamMode::Multi;
     exams::CurrentExamState state;

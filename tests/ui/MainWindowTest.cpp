@@ -12,6 +12,7 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 
 #include <QAction>
@@ -36,14 +37,8 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ASSERT_TRUE(data::createShippedDatabase(path(files::multiDatabase), data::ShippedDatabase::Multi).ok());
-        ASSERT_TRUE(data::createShippedDatabase(path(files::singleDatabase), data::ShippedDatabase::Single).ok());
-        ASSERT_TRUE(data::createShippedDatabase(path(files::placeholderDatabase), data::ShippedDatabase::Placeholder).ok());
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    void SetUp() override { ASSERT_TRUE(program.ok); }
+    QString path(const QString &name) const { return program.path(name); }
 
     // A started main window after a successful login.
     std::unique_ptr<MainWindow> started()
@@ -62,7 +57,8 @@ protected:
     QMenu *menu(MainWindow &w, const char *name) { return w.findChild<QMenu *>(QString::fromLatin1(name)); }
     QColor clientColour(MainWindow &w) { return w.centralWidget()->palette().color(QPalette::Window); }
 
-    QTemporaryDir dir;
+    test::ProgramFolder program;
+    QTemporaryDir &dir = program.dir;
     test::ScriptedUserInterface ui;
     int logins = 0;
 };
