@@ -60,23 +60,27 @@ double switchLineValue(QStringView line)
     return numericValue(eq < 0 ? line : line.mid(eq + 1));
 }
 
-GeneralSettings ReadGeneralSettings(const QString &programFolder)
+GeneralSettings settingsFromSwitches(const std::array<bool, 5> &switches)
 {
     GeneralSettings settings;
-    std::optional<QStringList> lines = readLines(programFolder);
+    settings.logoOnLists = switches[0];
+    settings.namesFromExcel = switches[1];
+    settings.scoreOutOf100 = switches[2];
+    settings.includeNegativeNets = switches[3];
+    settings.halfPointThresholds = switches[4];
+    return settings;
+}
+
+GeneralSettings ReadGeneralSettings(const QString &programFolder)
+{
+    SettingsFile file = readSettingsFile(programFolder);
     // Only a missing file is replaced by the default one: a file that exists but cannot be
     // read is left for its owner to repair, and its switches stay off.
-    if (!lines && !QFileInfo::exists(settingsFilePath(programFolder))) {
+    if (!file.opened && !QFileInfo::exists(settingsFilePath(programFolder))) {
         WriteDefaultSettings(programFolder).ignore();
-        lines = readLines(programFolder);
+        file = readSettingsFile(programFolder);
     }
-    if (!lines)
-        return settings;
-    bool *switches[5] = {&settings.logoOnLists, &settings.namesFromExcel, &settings.scoreOutOf100,
-                         &settings.includeNegativeNets, &settings.halfPointThresholds};
-    for (int i = 0; i < 5 && i + 1 < lines->size(); ++i)
-        *switches[i] = switchLineValue(lines->at(i + 1)) != 0;
-    return settings;
+    return settingsFromSwitches(file.switches());
 }
 
 Status WriteDefaultSettings(const QString &programFolder)

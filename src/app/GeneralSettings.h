@@ -24,7 +24,19 @@ struct SettingsFile {
     QString institutionName;          // line 1, blanks at its ends kept
     std::array<double, 5> values{};   // numeric value of lines 2 to 6; 0 for a missing line
     int switchLinesRead = 0;          // how many of lines 2 to 6 the file holds
+
+    // The switches the lines give: on for every value but 0; a missing line is off.
+    std::array<bool, 5> switches() const
+    {
+        std::array<bool, 5> on{};
+        for (int i = 0; i < switchLinesRead && i < 5; ++i)
+            on[std::size_t(i)] = values[std::size_t(i)] != 0;
+        return on;
+    }
 };
+
+// The settings of the five switches in the order of lines 2 to 6.
+GeneralSettings settingsFromSwitches(const std::array<bool, 5> &switches);
 
 QString settingsFilePath(const QString &programFolder);
 

@@ -79,11 +79,11 @@ void GeneralSettingsWindow::Form_Load()
     if (!file.opened)
         return;
     institution_->setText(file.institutionName);
-    for (int i = 0; i < 5; ++i) {
-        // The program writes 0 and 1; any other value, from a file edited by hand, counts as
-        // on, as it does at start-up.
-        checks_[i]->setChecked(i < file.switchLinesRead && file.values[i] != 0);
-    }
+    // The program writes 0 and 1; any other value, from a file edited by hand, counts as on,
+    // as it does at start-up.
+    const std::array<bool, 5> switches = file.switches();
+    for (int i = 0; i < 5; ++i)
+        checks_[i]->setChecked(switches[std::size_t(i)]);
 }
 
 void GeneralSettingsWindow::Command1_Click()
@@ -97,14 +97,8 @@ void GeneralSettingsWindow::Command1_Click()
                      MessageIcon::Warning);
         return;
     }
-    GeneralSettings settings;
-    settings.logoOnLists = switches[0];
-    settings.namesFromExcel = switches[1];
-    settings.scoreOutOf100 = switches[2];
-    settings.includeNegativeNets = switches[3];
-    settings.halfPointThresholds = switches[4];
     if (onSaved_)
-        onSaved_(settings);
+        onSaved_(settingsFromSwitches(switches));
     close();
 }
 
