@@ -14,10 +14,10 @@
 //   4. 10,000 seeks by exam number on sabit of 400 exams, reading a field of each found row;
 //   5. empty the table row by row, in one transaction;
 // and the peak memory of the whole run.
+#include "base/TurkishText.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "data/TurkishText.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "app/MainWindow.h"
-#include "app/QtPictures.h"
-#include "app/QtUserInterface.h"
+#include "widgets/GuiPictures.h"
+#include "widgets/QtUserInterface.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,15 +11,15 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setWindowIcon(tezra::app::applicationIcon());
+    QApplication::setWindowIcon(tezra::applicationIcon());
     QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
     QTranslator qtTranslations;
     if (qtTranslations.load(QLocale(QLocale::Turkish), QStringLiteral("qtbase"), QStringLiteral("_"),
                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslations);
 
-    tezra::app::QtUserInterface userInterface;
-    tezra::app::setUserInterface(&userInterface);
+    tezra::QtUserInterface userInterface;
+    tezra::setUserInterface(&userInterface);
 
     // Every file of the program lives in the folder of the executable.
     tezra::app::MainWindow window(QCoreApplication::applicationDirPath());

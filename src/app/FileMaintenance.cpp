@@ -1,6 +1,6 @@
 #include "app/FileMaintenance.h"
 
-#include "app/KeyCodes.h"
+#include "base/KeyCodes.h"
 
 #include "data/Database.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DataStore.h"
-#include "data/Status.h"
+#include "base/Status.h"
+#include "services/DataStore.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "app/GeneralSettingsWindow.h"
 
-#include "app/KeyCodes.h"
-#include "app/QtModeColours.h"
-#include "app/UserInterface.h"
+#include "base/KeyCodes.h"
+#include "base/UserInterface.h"
+#include "widgets/GuiModeColours.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

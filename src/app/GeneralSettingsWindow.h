@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GeneralSettings.h"
+#include "services/GeneralSettings.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "app/InstallationSettings.h"
 
 #include "app/PasswordStore.h"
-#include "app/SettingsFiles.h"
+#include "base/SettingsFiles.h"
 
 #include <QDir>
 

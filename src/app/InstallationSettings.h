@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/Status.h"
+#include "base/Status.h"
 
 #include <QString>
 

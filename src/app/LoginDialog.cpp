@@ -1,10 +1,10 @@
 #include "app/LoginDialog.h"
 
 #include "app/InstallationSettings.h"
-#include "app/KeyCodes.h"
 #include "app/PasswordStore.h"
-#include "app/QtModeColours.h"
-#include "app/UserInterface.h"
+#include "base/KeyCodes.h"
+#include "base/UserInterface.h"
+#include "widgets/GuiModeColours.h"
 
 #include <QDir>
 #include <QGridLayout>

@@ -2,16 +2,16 @@
 
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
-#include "app/KeyCodes.h"
 #include "app/LoginDialog.h"
 #include "app/ProgressFrame.h"
-#include "app/QtModeColours.h"
-#include "app/QtPictures.h"
-#include "app/UserInterface.h"
+#include "base/KeyCodes.h"
+#include "base/UserInterface.h"
 #include "exams/ExamDeletion.h"
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "widgets/GuiModeColours.h"
+#include "widgets/GuiPictures.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -149,6 +149,41 @@ QAction *MainWindow::addToolbarButton(const QString &key, const QString &tooltip
     return a;
 }
 
+namespace {
+
+// The toolbar's buttons from left to right: key, tip, picture and the command the key runs.
+// A row without a key stands for a separator.
+struct ToolbarButton {
+    const char16_t *key;
+    const char16_t *tip;
+    int picture;
+    void (MainWindow::*command)();
+};
+
+constexpr ToolbarButton kToolbarButtons[] = {
+    {u"Oss", u"Tıp Fakültesi", 1, &MainWindow::OSS_Click},
+    {u"dbs", u"Ders Başarı", 2, &MainWindow::dbs_Click},
+    {nullptr, nullptr, 0, nullptr},
+    {u"Degis", u"Sınav No Değiştir", 3, &MainWindow::sinavdegis_Click},
+    {nullptr, nullptr, 0, nullptr},
+    {u"OptikOku", u"", 4, &MainWindow::optik_Click},
+    {u"cevap", u"", 5, &MainWindow::cevap_Click},
+    {u"sabit", u"", 6, &MainWindow::sabit_Click},
+    {u"kontrol", u"", 7, &MainWindow::kontrol_Click},
+    {u"deger", u"Değerlendirme", 8, &MainWindow::degerlendirme_Click},
+    {nullptr, nullptr, 0, nullptr},
+    {u"karne", u"Listeler", 9, &MainWindow::karneliste_Click},
+    {nullptr, nullptr, 0, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+    {nullptr, nullptr, 0, nullptr},
+    {u"duzen", u"Dosya Düzenleme", 10, &MainWindow::dosduz_Click},
+    {u"cikis", u"Çıkış", 11, &MainWindow::cikis_Click},
+    {nullptr, nullptr, 0, nullptr},
+    {u"fullscr", u"Ekranı Kapla", 12, &MainWindow::toggleFullScreen},
+};
+
+} // namespace
+
 void MainWindow::buildToolbar()
 {
     toolbar_ = addToolBar(QStringLiteral("Toolbar1"));
@@ -158,25 +193,15 @@ void MainWindow::buildToolbar()
     toolbar_->setIconSize(QSize(32, 32));
     toolbar_->setFixedHeight(twips(kToolbarHeightTwips));
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    addToolbarButton(QStringLiteral("Oss"), QStringLiteral("Tıp Fakültesi"), 1);
-    addToolbarButton(QStringLiteral("dbs"), QStringLiteral("Ders Başarı"), 2);
-    toolbar_->addSeparator();
-    addToolbarButton(QStringLiteral("Degis"), QStringLiteral("Sınav No Değiştir"), 3);
-    toolbar_->addSeparator();
-    addToolbarButton(QStringLiteral("OptikOku"), QString(), 4);
-    addToolbarButton(QStringLiteral("cevap"), QString(), 5);
-    addToolbarButton(QStringLiteral("sabit"), QString(), 6);
-    addToolbarButton(QStringLiteral("kontrol"), QString(), 7);
-    addToolbarButton(QStringLiteral("deger"), QStringLiteral("Değerlendirme"), 8);
-    toolbar_->addSeparator();
-    addToolbarButton(QStringLiteral("karne"), QStringLiteral("Listeler"), 9);
-    toolbar_->addSeparator();
-    toolbar_->addSeparator();
-    toolbar_->addSeparator();
-    addToolbarButton(QStringLiteral("duzen"), QStringLiteral("Dosya Düzenleme"), 10);
-    addToolbarButton(QStringLiteral("cikis"), QStringLiteral("Çıkış"), 11);
-    toolbar_->addSeparator();
-    fullScreenButton_ = addToolbarButton(QStringLiteral("fullscr"), QStringLiteral("Ekranı Kapla"), 12);
+    for (const ToolbarButton &b : kToolbarButtons) {
+        if (!b.key) {
+            toolbar_->addSeparator();
+            continue;
+        }
+        QAction *a = addToolbarButton(QString::fromUtf16(b.key), QString::fromUtf16(b.tip), b.picture);
+        if (b.command == &MainWindow::toggleFullScreen)
+            fullScreenButton_ = a;
+    }
     toolbar_->installEventFilter(this);
     toolbar_->setMouseTracking(true);
     if (QWidget *button = toolbar_->widgetForAction(fullScreenButton_))
@@ -407,22 +432,12 @@ void MainWindow::fre1_Click() {}
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
 {
-    static const QHash<QString, void (MainWindow::*)()> commands{
-        {QStringLiteral("Oss"), &MainWindow::OSS_Click},
-        {QStringLiteral("dbs"), &MainWindow::dbs_Click},
-        {QStringLiteral("Degis"), &MainWindow::sinavdegis_Click},
-        {QStringLiteral("cevap"), &MainWindow::cevap_Click},
-        {QStringLiteral("sabit"), &MainWindow::sabit_Click},
-        {QStringLiteral("kontrol"), &MainWindow::kontrol_Click},
-        {QStringLiteral("deger"), &MainWindow::degerlendirme_Click},
-        {QStringLiteral("karne"), &MainWindow::karneliste_Click},
-        {QStringLiteral("duzen"), &MainWindow::dosduz_Click},
-        {QStringLiteral("cikis"), &MainWindow::cikis_Click},
-        {QStringLiteral("OptikOku"), &MainWindow::optik_Click},
-        {QStringLiteral("fullscr"), &MainWindow::toggleFullScreen},
-    };
-    if (const auto command = commands.value(key))
-        (this->*command)();
+    for (const ToolbarButton &b : kToolbarButtons) {
+        if (b.key && key == QStringView(b.key)) {
+            (this->*b.command)();
+            break;
+        }
+    }
     repaintToolbar();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/DataStore.h"
-#include "app/FileDialogClass.h"
-#include "app/GeneralSettings.h"
-#include "app/MainServices.h"
-#include "app/Progress.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/FileDialogClass.h"
+#include "services/GeneralSettings.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -54,13 +54,16 @@ public:
     void repaintToolbar() override;
     void setListSortChoices(const QString &multiCourse, const QString &singleCourse) override;
     DataStore &store() override { return store_; }
-    exams::CurrentExamState &examState() override { return examState_; }
+    CurrentExamState &examState() override { return examState_; }
     const GeneralSettings &settings() const override { return settings_; }
     QString programFolder() const override { return folder_; }
-    ProgressState &progress() override { return progress_; }
-    void startProgressDisplay() override;
-    void showProgressPercent() override;
-    void hideProgressDisplay() override;
+    ProgressDisplay &progressDisplay() override { return progressDisplay_; }
+
+    // The progress display (Frame5): its step count and the three operations on it.
+    ProgressState &progress() { return progress_; }
+    void startProgressDisplay();
+    void showProgressPercent();
+    void hideProgressDisplay();
 
     void setSettings(const GeneralSettings &s) { settings_ = s; }
     clsDialog &fileDialog() { return fileDialog_; }
@@ -114,9 +117,22 @@ private:
 
     QString folder_;
     DataStore store_;
-    exams::CurrentExamState examState_;
+    CurrentExamState examState_;
     GeneralSettings settings_;
     ProgressState progress_;
+    // The progress display as the features see it: the main window's Frame5.
+    class MainProgressDisplay final : public ProgressDisplay {
+    public:
+        explicit MainProgressDisplay(MainWindow &w) : w_(w) {}
+        ProgressState &state() override { return w_.progress(); }
+        void start() override { w_.startProgressDisplay(); }
+        void showPercent() override { w_.showProgressPercent(); }
+        void hide() override { w_.hideProgressDisplay(); }
+
+    private:
+        MainWindow &w_;
+    };
+    MainProgressDisplay progressDisplay_{*this};
     clsDialog fileDialog_;
     bool ilkgecis_ = false;
     std::function<bool()> loginStep_;

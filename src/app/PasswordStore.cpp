@@ -1,7 +1,7 @@
 #include "app/PasswordStore.h"
 
-#include "app/Cp1254Codec.h"
-#include "app/SettingsFiles.h"
+#include "base/Cp1254Codec.h"
+#include "base/SettingsFiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/ProgressFrame.h"
 
-#include "app/QtModeColours.h"
-#include "app/QtPictures.h"
+#include "widgets/GuiModeColours.h"
+#include "widgets/GuiPictures.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ExamMode.h"
-#include "app/Progress.h"
+#include "base/ExamMode.h"
+#include "base/Progress.h"
 
 #include <QFrame>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Status.h"
 #include "data/Schema.h"
-#include "data/Status.h"
 
 #include <QHash>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "data/Recordset.h"
 
+#include "base/TurkishText.h"
 #include "data/Database.h"
 #include "data/SqlValues.h"
-#include "data/TurkishText.h"
 
 #include <sqlite3.h>
 

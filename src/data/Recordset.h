@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/Status.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlValues.h"
-#include "data/Status.h"
 
 #include <QByteArray>
 #include <QString>

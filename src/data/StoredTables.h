@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Status.h"
 #include "data/Database.h"
 #include "data/Schema.h"
-#include "data/Status.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "exams/ConstantsEditorWindow.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/QtModeColours.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
+#include "widgets/GuiModeColours.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,9 +18,8 @@
 
 namespace tezra::exams {
 
-using app::twips;
 
-ConstantsEditorWindow::ConstantsEditorWindow(app::MainServices &services, QWidget *owner, const QString &databaseFile)
+ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *owner, const QString &databaseFile)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),
       services_(services)
@@ -106,9 +105,9 @@ QPushButton *ConstantsEditorWindow::addButton(const QString &name, const QString
     return button;
 }
 
-void ConstantsEditorWindow::showMessage(const QString &text, app::MessageIcon icon)
+void ConstantsEditorWindow::showMessage(const QString &text, MessageIcon icon)
 {
-    app::ui().message(text, icon);
+    ui().message(text, icon);
 }
 
 void ConstantsEditorWindow::placeOnScreen()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/UserInterface.h"
+#include "base/UserInterface.h"
 
 #include <QPointer>
 #include <QString>
@@ -10,7 +10,7 @@
 
 class QPushButton;
 
-namespace tezra::app {
+namespace tezra {
 class MainServices;
 }
 namespace tezra::data {
@@ -34,11 +34,11 @@ public:
     virtual void Form_Activate() = 0;
 
 protected:
-    ConstantsEditorWindow(app::MainServices &services, QWidget *owner, const QString &databaseFile);
+    ConstantsEditorWindow(MainServices &services, QWidget *owner, const QString &databaseFile);
 
     // Creates the one window of its kind when none is open, then brings it to the front.
     template <typename Window>
-    static void showOne(QPointer<Window> &window, app::MainServices &services, QWidget *owner)
+    static void showOne(QPointer<Window> &window, MainServices &services, QWidget *owner)
     {
         if (!window)
             window = new Window(services, owner);
@@ -56,7 +56,7 @@ protected:
     // The record navigator "Data1"; moving it changes nothing that the window shows or saves.
     QWidget *createNavigator(int leftTwips, int topTwips, int widthTwips);
     // A message of this window; coming back from it is not a return from another window.
-    void showMessage(const QString &text, app::MessageIcon icon);
+    void showMessage(const QString &text, MessageIcon icon);
     void placeOnScreen();
 
     bool event(QEvent *event) override;
@@ -64,7 +64,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
-    app::MainServices &services_;
+    MainServices &services_;
 
 private:
     std::unique_ptr<data::Database> db_;

@@ -1,10 +1,10 @@
 #include "exams/ExamDefinitions.h"
 
-#include "app/GeneralSettings.h"
-#include "app/NumericValue.h"
+#include "base/NumericValue.h"
 #include "data/Recordset.h"
-#include "exams/CurrentExamState.h"
 #include "exams/StoredValues.h"
+#include "services/CurrentExamState.h"
+#include "services/GeneralSettings.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -104,7 +104,7 @@ int boxLength(const data::TableDef &table, const QString &field, int designed)
 
 QString thresholdText(QStringView countText, bool halfPoints)
 {
-    double v = app::numericValue(countText) / 2;
+    double v = numericValue(countText) / 2;
     if (!halfPoints)
         v = std::trunc(v);
     if (v == std::trunc(v) && std::fabs(v) < 1e15)
@@ -133,7 +133,7 @@ bool multiCourseSaveEnabled(const MultiCourseBoxes &boxes)
 {
     double sum = 0;
     for (int slot = 1; slot <= 12; ++slot)
-        sum += app::numericValue(boxes.counts[slot]);
+        sum += numericValue(boxes.counts[slot]);
     return sum != 0 && isAcceptedDate(boxes.date);
 }
 
@@ -213,7 +213,7 @@ Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiC
     for (int slot = 1; slot <= courseSlots; ++slot) {
         const QString count = QStringLiteral("Munit%1ss").arg(slot);
         if (sabit->hasField(count))
-            values.append({count, app::numericValue(boxes.counts[slot]), slotLabel(slot, QStringLiteral("Soru Sayısı"))});
+            values.append({count, numericValue(boxes.counts[slot]), slotLabel(slot, QStringLiteral("Soru Sayısı"))});
     }
     if (Status s = writeRow(sabit, values); !s)
         return s;
@@ -242,7 +242,7 @@ Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &exa
     if (!findExamRow(sabit, examNo)) {
         createExamRow(sabit, examNo);
         boxes.examNo = examNo;
-        boxes.institution = app::institutionNameFromSettings(programFolder);
+        boxes.institution = institutionNameFromSettings(programFolder);
         return Activation::Created;
     }
     auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
@@ -258,7 +258,7 @@ Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &exa
 
 QString clampedQuestionCount(QStringView text)
 {
-    const double v = app::numericValue(text);
+    const double v = numericValue(text);
     if (v > 100)
         return QStringLiteral("100");
     if (v < 0)

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "base/Status.h"
 #include "data/Schema.h"
-#include "data/Status.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,9 +12,11 @@ namespace tezra::data {
 class Recordset;
 }
 
-namespace tezra::exams {
-
+namespace tezra {
 struct CurrentExamState;
+}
+
+namespace tezra::exams {
 
 // What the constants editors do, apart from their widgets: each window copies its boxes into
 // one of these structs, lets the functions below work on it and shows the result again.

@@ -1,14 +1,14 @@
 #include "exams/ExamDeletion.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/UserInterface.h"
+#include "base/TurkishText.h"
+#include "base/UserInterface.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "data/TurkishText.h"
-#include "exams/CurrentExamState.h"
 #include "exams/ExamSelection.h"
 #include "exams/StoredValues.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
 
 namespace tezra::exams {
 namespace {
@@ -20,7 +20,7 @@ QString failureMessage(const QString &number)
 }
 
 // The steps of one deletion inside the open transaction; false at the first step that fails.
-bool deleteExam(app::DataStore &store, ExamMode mode, data::Database &db, const QString &answer)
+bool deleteExam(DataStore &store, ExamMode mode, data::Database &db, const QString &answer)
 {
     const QString tableName = data::resultsTableName(withoutTrailingBlanks(answer));
     auto dropResults = [&] {
@@ -49,40 +49,40 @@ bool deleteExam(app::DataStore &store, ExamMode mode, data::Database &db, const 
     return deleteKeys() && deleteDefinition() && dropResults();
 }
 
-void deleteAnswered(app::MainServices &services, const QString &answer)
+void deleteAnswered(MainServices &services, const QString &answer)
 {
     const ExamMode mode = services.mode();
     const QString &current = services.examState().examNo(mode);
     // Compared as the seek compares numbers, so the current exam's row is never the one found.
     if (!current.isEmpty() && text::equalTurkish(answer, current)) {
-        app::ui().message(QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
+        ui().message(QStringLiteral("Şu an aktif olan dosyayı silmeye çalıştınız.\r"
                                          "Sınav No Değiştirdikten sonra deneyiniz."));
         return;
     }
 
-    app::DataStore &store = services.store();
+    DataStore &store = services.store();
     data::Database *db = store.database(mode);
     if (!db || !seekExamRow(store.sabit(mode), QStringLiteral("S_NO"), answer))
         return; // no such exam: nothing to delete
 
     data::Transaction transaction(*db);
     if (!transaction.active() || !deleteExam(store, mode, *db, answer)) {
-        app::ui().message(failureMessage(answer), app::MessageIcon::Critical);
+        ui().message(failureMessage(answer), MessageIcon::Critical);
         return; // the transaction rolls back
     }
     if (!transaction.commit().ok()) {
         if (db->inTransaction())
             db->rollback().ignore();
-        app::ui().message(failureMessage(answer), app::MessageIcon::Critical);
+        ui().message(failureMessage(answer), MessageIcon::Critical);
     }
 }
 
 } // namespace
 
-void sinavsil_Click(app::MainServices &services)
+void sinavsil_Click(MainServices &services)
 {
     services.lockMainMenus();
-    const std::optional<QString> answer = app::ui().input(QStringLiteral("Silinecek sınav numarasını giriniz"));
+    const std::optional<QString> answer = ui().input(QStringLiteral("Silinecek sınav numarasını giriniz"));
     if (answer && !answer->isEmpty())
         deleteAnswered(services, *answer);
     services.unlockMainMenus();

@@ -1,12 +1,12 @@
 #include "exams/ExamSelection.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/NumericValue.h"
+#include "base/NumericValue.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "exams/CurrentExamState.h"
 #include "exams/StoredValues.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
 
 namespace tezra::exams {
 namespace {
@@ -16,7 +16,7 @@ const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b
 
 // Keys of the exam's Cevap row: empty texts without a row, the key length in blanks for a
 // booklet whose key was never saved.
-void loadKeys(app::DataStore &store, ExamMode mode, CurrentExamState &state)
+void loadKeys(DataStore &store, ExamMode mode, CurrentExamState &state)
 {
     std::array<QString, 5> &keys = state.answerKeys(mode);
     for (QString &k : keys)
@@ -58,7 +58,7 @@ std::optional<QString> examNumberFromText(QStringView text)
     const QStringView number = text.left(4);
     if (number.isEmpty())
         return std::nullopt;
-    const double value = app::numericValue(number);
+    const double value = numericValue(number);
     if (!(value >= 0 && value <= 9999))
         return std::nullopt;
     QString trimmed = withoutTrailingBlanks(number);
@@ -81,7 +81,7 @@ QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &des
     return entry;
 }
 
-QStringList examListEntries(app::DataStore &store, ExamMode mode)
+QStringList examListEntries(DataStore &store, ExamMode mode)
 {
     QStringList entries;
     data::Recordset *sabit = store.sabit(mode);
@@ -103,14 +103,14 @@ QStringList examListEntries(app::DataStore &store, ExamMode mode)
     return entries;
 }
 
-bool confirmExamSelection(app::MainServices &services, QStringView comboText)
+bool confirmExamSelection(MainServices &services, QStringView comboText)
 {
     const std::optional<QString> number = examNumberFromText(comboText);
     if (!number)
         return false;
 
     const ExamMode mode = services.mode();
-    app::DataStore &store = services.store();
+    DataStore &store = services.store();
     CurrentExamState &state = services.examState();
     state.examNo(mode) = *number;
     if (mode == ExamMode::Multi) {
@@ -128,7 +128,7 @@ bool confirmExamSelection(app::MainServices &services, QStringView comboText)
     return true;
 }
 
-void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
+void loadMultiCourseExam(DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Multi);
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
@@ -147,7 +147,7 @@ void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state)
     loadKeys(store, ExamMode::Multi, state);
 }
 
-void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state)
+void loadSingleCourseExam(DataStore &store, CurrentExamState &state)
 {
     data::Recordset *sabit = store.sabit(ExamMode::Single);
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ExamMode.h"
+#include "base/ExamMode.h"
 
 #include <QString>
 #include <QStringList>
@@ -9,14 +9,16 @@
 
 #include <optional>
 
-namespace tezra::app {
+namespace tezra {
 class DataStore;
 class MainServices;
-} // namespace tezra::app
+} // namespace tezra
+
+namespace tezra {
+struct CurrentExamState;
+}
 
 namespace tezra::exams {
-
-struct CurrentExamState;
 
 // The text without the blanks at its end; leading blanks stay.
 QString withoutTrailingBlanks(QStringView text);
@@ -32,16 +34,16 @@ std::optional<QString> examNumberFromText(QStringView text);
 // single-course mode the number alone.
 QString examListEntry(ExamMode mode, const QVariant &number, const QVariant &description);
 // The entries of every row of the mode's sabit table, in the order of its index TARIH.
-QStringList examListEntries(app::DataStore &store, ExamMode mode);
+QStringList examListEntries(DataStore &store, ExamMode mode);
 
 // The confirmation of the selector for the mode that is current: makes the number current,
 // adds the index kit to a multi-course results table, updates the caption, resets the sort
 // choices of the list menus and loads the exam. Returns false when the number was refused,
 // in which case nothing changed.
-bool confirmExamSelection(app::MainServices &services, QStringView comboText);
+bool confirmExamSelection(MainServices &services, QStringView comboText);
 
 // The loads of a confirmed selection, for the number already set in the state.
-void loadMultiCourseExam(app::DataStore &store, CurrentExamState &state);
-void loadSingleCourseExam(app::DataStore &store, CurrentExamState &state);
+void loadMultiCourseExam(DataStore &store, CurrentExamState &state);
+void loadSingleCourseExam(DataStore &store, CurrentExamState &state);
 
 } // namespace tezra::exams

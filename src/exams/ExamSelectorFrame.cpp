@@ -1,9 +1,9 @@
 #include "exams/ExamSelectorFrame.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/QtModeColours.h"
 #include "exams/ExamSelection.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
+#include "widgets/GuiModeColours.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -13,9 +13,8 @@
 
 namespace tezra::exams {
 
-using app::twips;
 
-ExamSelectorFrame::ExamSelectorFrame(app::MainServices &services, QWidget *parent)
+ExamSelectorFrame::ExamSelectorFrame(MainServices &services, QWidget *parent)
     : QFrame(parent), services_(services)
 {
     setObjectName(QStringLiteral("Frame13"));
@@ -56,7 +55,7 @@ void ExamSelectorFrame::showSelector()
     const ExamMode mode = services_.mode();
     combo12_->addItems(examListEntries(services_.store(), mode));
     QPalette p = palette();
-    p.setColor(QPalette::Window, app::modeColour(mode));
+    p.setColor(QPalette::Window, modeColour(mode));
     setPalette(p);
     combo12_->setEditText(QString());
     show();

@@ -6,7 +6,7 @@ class QComboBox;
 class QGroupBox;
 class QPushButton;
 
-namespace tezra::app {
+namespace tezra {
 class MainServices;
 }
 
@@ -17,7 +17,7 @@ namespace tezra::exams {
 class ExamSelectorFrame : public QFrame {
     Q_OBJECT
 public:
-    ExamSelectorFrame(app::MainServices &services, QWidget *parent);
+    ExamSelectorFrame(MainServices &services, QWidget *parent);
 
     // ShowExamNumberSelector: fills the list for the current mode and shows the selector
     // empty, in the mode's colour, with the focus in the combo box.
@@ -36,7 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    app::MainServices &services_;
+    MainServices &services_;
     QGroupBox *caption_ = nullptr;
     QComboBox *combo12_ = nullptr;
     QPushButton *command44_ = nullptr;

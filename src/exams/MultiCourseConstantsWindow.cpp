@@ -1,11 +1,11 @@
 #include "exams/MultiCourseConstantsWindow.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/QtModeColours.h"
 #include "data/Recordset.h"
-#include "exams/CurrentExamState.h"
-#include "exams/QtUpperCaseEntry.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
+#include "widgets/GuiModeColours.h"
+#include "widgets/QtUpperCaseEntry.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -16,7 +16,6 @@
 
 namespace tezra::exams {
 
-using app::twips;
 
 namespace {
 
@@ -42,15 +41,15 @@ void setBoxText(QLineEdit *box, const QString &text)
 
 } // namespace
 
-MultiCourseConstantsWindow::MultiCourseConstantsWindow(app::MainServices &services, QWidget *owner)
-    : ConstantsEditorWindow(services, owner, app::files::multiDatabase)
+MultiCourseConstantsWindow::MultiCourseConstantsWindow(MainServices &services, QWidget *owner)
+    : ConstantsEditorWindow(services, owner, files::multiDatabase)
 {
     setObjectName(QStringLiteral("frmSABITLER"));
     setWindowTitle(QStringLiteral("Sabitlerin Girilmesi"));
     setFixedSize(twips(11670), twips(8925));
     setAutoFillBackground(true);
     QPalette p = palette();
-    p.setColor(QPalette::Window, app::modeColour(ExamMode::Multi));
+    p.setColor(QPalette::Window, modeColour(ExamMode::Multi));
     p.setColor(QPalette::WindowText, Qt::black);
     setPalette(p);
 
@@ -127,7 +126,7 @@ MultiCourseConstantsWindow::MultiCourseConstantsWindow(app::MainServices &servic
     placeOnScreen();
 }
 
-void MultiCourseConstantsWindow::showFor(app::MainServices &services, QWidget *owner)
+void MultiCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)
 {
     showOne(theWindow(), services, owner);
 }
@@ -212,7 +211,7 @@ void MultiCourseConstantsWindow::Command1_Click()
     const Status saved = saveMultiCourseExam(table(), services_.examState().multiCourseExamNo, b, services_.examState());
     setBoxes(b);
     if (!saved) {
-        showMessage(saved.message(), app::MessageIcon::Warning);
+        showMessage(saved.message(), MessageIcon::Warning);
         return;
     }
     close();
@@ -225,7 +224,7 @@ void MultiCourseConstantsWindow::Command2_Click()
 
 void MultiCourseConstantsWindow::Command3_Click()
 {
-    showMessage(QStringLiteral("Bu bölüm henüz hazırlanmamıştır"), app::MessageIcon::Critical);
+    showMessage(QStringLiteral("Bu bölüm henüz hazırlanmamıştır"), MessageIcon::Critical);
 }
 
 } // namespace tezra::exams

@@ -15,10 +15,10 @@ namespace tezra::exams {
 class MultiCourseConstantsWindow : public ConstantsEditorWindow {
     Q_OBJECT
 public:
-    MultiCourseConstantsWindow(app::MainServices &services, QWidget *owner);
+    MultiCourseConstantsWindow(MainServices &services, QWidget *owner);
 
     // Shows the one editor, creating it when none is open, or brings the open one to the front.
-    static void showFor(app::MainServices &services, QWidget *owner);
+    static void showFor(MainServices &services, QWidget *owner);
     // The open editor, or nothing.
     static MultiCourseConstantsWindow *openWindow();
 

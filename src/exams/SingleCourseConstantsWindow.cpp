@@ -1,11 +1,11 @@
 #include "exams/SingleCourseConstantsWindow.h"
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
-#include "app/QtModeColours.h"
 #include "data/Recordset.h"
-#include "exams/CurrentExamState.h"
-#include "exams/QtUpperCaseEntry.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
+#include "widgets/GuiModeColours.h"
+#include "widgets/QtUpperCaseEntry.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +14,6 @@
 
 namespace tezra::exams {
 
-using app::twips;
 
 namespace {
 
@@ -26,8 +25,8 @@ QPointer<SingleCourseConstantsWindow> &theWindow()
 
 } // namespace
 
-SingleCourseConstantsWindow::SingleCourseConstantsWindow(app::MainServices &services, QWidget *owner)
-    : ConstantsEditorWindow(services, owner, app::files::singleDatabase)
+SingleCourseConstantsWindow::SingleCourseConstantsWindow(MainServices &services, QWidget *owner)
+    : ConstantsEditorWindow(services, owner, files::singleDatabase)
 {
     setObjectName(QStringLiteral("frmSABITd"));
     setWindowTitle(QStringLiteral("Sabitlerin Girilmesi"));
@@ -76,7 +75,7 @@ SingleCourseConstantsWindow::SingleCourseConstantsWindow(app::MainServices &serv
     placeOnScreen();
 }
 
-void SingleCourseConstantsWindow::showFor(app::MainServices &services, QWidget *owner)
+void SingleCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)
 {
     showOne(theWindow(), services, owner);
 }
@@ -122,7 +121,7 @@ void SingleCourseConstantsWindow::Command1_Click()
     const Status saved =
         saveSingleCourseExam(table(), services_.examState().singleCourseExamNo, boxes(), services_.examState());
     if (!saved) {
-        showMessage(saved.message(), app::MessageIcon::Warning);
+        showMessage(saved.message(), MessageIcon::Warning);
         return;
     }
     close();

@@ -14,10 +14,10 @@ namespace tezra::exams {
 class SingleCourseConstantsWindow : public ConstantsEditorWindow {
     Q_OBJECT
 public:
-    SingleCourseConstantsWindow(app::MainServices &services, QWidget *owner);
+    SingleCourseConstantsWindow(MainServices &services, QWidget *owner);
 
     // Shows the one editor, creating it when none is open, or brings the open one to the front.
-    static void showFor(app::MainServices &services, QWidget *owner);
+    static void showFor(MainServices &services, QWidget *owner);
     // The open editor, or nothing.
     static SingleCourseConstantsWindow *openWindow();
 

@@ -1,12 +1,13 @@
 // The application frame's core: the progress digits, the open-file dialog class, the
 // start-up presence check and the file maintenance.
-#include "app/DataStore.h"
-#include "app/FileDialogClass.h"
 #include "app/FileMaintenance.h"
-#include "app/Progress.h"
+#include "base/Progress.h"
 #include "data/StoredTables.h"
+#include "services/DataStore.h"
+#include "services/FileDialogClass.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/Printers.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,4 +1,5 @@
-#include "app/Cp1254Codec.h"
+#include "base/Cp1254Codec.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 
 #include <iconv.h>
 
-namespace cp1254 = tezra::app::cp1254;
+namespace cp1254 = tezra::cp1254;
 
 namespace {
 

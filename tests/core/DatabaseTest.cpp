@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "support/DataFixture.h"
+#include "support/Printers.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,12 @@
 #include "exams/ExamDefinitions.h"
 
-#include "app/DataStore.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
     {
         ASSERT_TRUE(app.ok);
         for (ExamMode m : {ExamMode::Multi, ExamMode::Single}) {
-            const QString file = m == ExamMode::Multi ? app::files::multiDatabase : app::files::singleDatabase;
+            const QString file = m == ExamMode::Multi ? files::multiDatabase : files::singleDatabase;
             auto db = data::Database::open(app.store().filePath(file));
             ASSERT_TRUE(db.ok()) << db.message().toStdString();
             auto rs = db.value()->openTable(QStringLiteral("sabit"));
@@ -250,7 +251,7 @@ TEST_F(ExamEditor, MultiCourseSaveRefusesAValueThatDoesNotFitAndKeepsEverything)
     exams::MultiCourseBoxes boxes = filledBoxes();
     exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("7"), false, boxes, app.state);
     ASSERT_TRUE(exams::saveMultiCourseExam(editor(ExamMode::Multi), QStringLiteral("7"), boxes, app.state).ok());
-    const exams::CurrentExamState before = app.state;
+    const CurrentExamState before = app.state;
 
     struct Case {
         int slot;

@@ -1,13 +1,14 @@
 #include "exams/ExamDeletion.h"
 
-#include "app/DataStore.h"
 #include "data/StoredTables.h"
-#include "exams/CurrentExamState.h"
 #include "exams/ExamDefinitions.h"
 #include "exams/ExamSelection.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +178,8 @@ TEST_F(ExamDeletion, StepThatCannotBeDoneUndoesTheOthersAndIsReported)
 TEST_F(ExamDeletion, TwoExamsThroughBothModes)
 {
     auto editorTable = [&](ExamMode m) {
-        auto conn = data::Database::open(app.store().filePath(m == ExamMode::Multi ? app::files::multiDatabase
-                                                                                     : app::files::singleDatabase));
+        auto conn = data::Database::open(app.store().filePath(m == ExamMode::Multi ? files::multiDatabase
+                                                                                     : files::singleDatabase));
         EXPECT_TRUE(conn.ok());
         return conn.take();
     };

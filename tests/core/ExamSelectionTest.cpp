@@ -1,10 +1,11 @@
 #include "exams/ExamSelection.h"
 
-#include "app/DataStore.h"
 #include "data/StoredTables.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -181,7 +182,7 @@ TEST_F(ExamSelection, LoadRulesForEmptyAndMissingFieldsAndKeys)
 {
     addExamSeven();
     ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
-    const exams::CurrentExamState &s = app.state;
+    const CurrentExamState &s = app.state;
     EXPECT_EQ(s.courseNames[1], QStringLiteral("Anatomi"));
     EXPECT_EQ(s.courseTable[1][1].toString(), QStringLiteral("Anatomi"));
     EXPECT_EQ(s.courseTable[2][1].toInt(), 40);

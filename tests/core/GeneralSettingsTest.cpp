@@ -1,4 +1,5 @@
-#include "app/GeneralSettings.h"
+#include "services/GeneralSettings.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-using namespace tezra::app;
+using namespace tezra;
 
 namespace {
 

@@ -1,10 +1,11 @@
-#include "app/Cp1254Codec.h"
-#include "app/KeyCodes.h"
+#include "base/Cp1254Codec.h"
+#include "base/KeyCodes.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
-using namespace tezra::app;
+using namespace tezra;
 using tezra::test::ScriptedUserInterface;
 
 namespace {

@@ -1,4 +1,5 @@
-#include "app/NumericValue.h"
+#include "base/NumericValue.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <cmath>
 #include <clocale>
 
-using tezra::app::numericValue;
+using tezra::numericValue;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "app/InstallationSettings.h"
 #include "app/PasswordStore.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+using namespace tezra;
 using namespace tezra::app;
 
 namespace {

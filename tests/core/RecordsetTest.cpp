@@ -1,8 +1,9 @@
 // Order, positioning, searching and editing of recordsets, and the Turkish text rules.
+#include "base/TurkishText.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
-#include "data/TurkishText.h"
 #include "support/DataFixture.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "support/DataFixture.h"
+#include "support/Printers.h"
 
 #include <gtest/gtest.h>
 

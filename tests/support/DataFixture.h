@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/Schema.h"
+#include "support/Printers.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,6 @@
 
 #include <memory>
 #include <ostream>
-
-// Texts print as texts in the messages of failed expectations.
-inline void PrintTo(const QString &s, std::ostream *os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 namespace tezra::test {
 

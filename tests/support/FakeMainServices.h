@@ -1,9 +1,10 @@
 #pragma once
 
-#include "app/DataStore.h"
-#include "app/MainServices.h"
 #include "data/StoredTables.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
 #include "support/ProgramFolder.h"
 
 #include <QDir>
@@ -15,11 +16,11 @@ namespace tezra::test {
 
 // The main window's services over a real data store in a temporary program folder that
 // holds freshly made shipped databases. Records the calls that the frames and commands make.
-class FakeMainServices : public app::MainServices {
+class FakeMainServices : public MainServices {
 public:
     FakeMainServices()
     {
-        store_ = std::make_unique<app::DataStore>(folder.path());
+        store_ = std::make_unique<DataStore>(folder.path());
         ok = program.ok && store_->open();
     }
 
@@ -59,10 +60,12 @@ public:
         sortChoiceSingle = singleCourse;
         calls.append(QStringLiteral("sort"));
     }
-    app::DataStore &store() override { return *store_; }
-    exams::CurrentExamState &examState() override { return state; }
-    const app::GeneralSettings &settings() const override { return generalSettings; }
+    DataStore &store() override { return *store_; }
+    CurrentExamState &examState() override { return state; }
+    const GeneralSettings &settings() const override { return generalSettings; }
     QString programFolder() const override { return folder.path(); }
+
+    ProgressDisplay &progressDisplay() override { return progress; }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
@@ -70,8 +73,8 @@ public:
     QTemporaryDir &folder = program.dir;
     bool ok = false;
     ExamMode currentMode = ExamMode::Multi;
-    exams::CurrentExamState state;
-    app::GeneralSettings generalSettings;
+    CurrentExamState state;
+    GeneralSettings generalSettings;
     bool locked = false;
     QString caption = QStringLiteral(" Sınav no girilmedi");
     QString statusText;
@@ -79,8 +82,28 @@ public:
     QString sortChoiceSingle;
     QStringList calls;
 
+    // Records the display's operations in calls ("progress start", "progress 42", "progress hide").
+    class RecordingProgress final : public ProgressDisplay {
+    public:
+        explicit RecordingProgress(QStringList &calls) : calls_(calls) {}
+        ProgressState &state() override { return state_; }
+        void start() override { calls_.append(QStringLiteral("progress start")); }
+        void showPercent() override
+        {
+            const auto digits = progressDigits(state_);
+            if (digits)
+                calls_.append(QStringLiteral("progress %1").arg(digits->tens * 10 + digits->units));
+        }
+        void hide() override { calls_.append(QStringLiteral("progress hide")); }
+
+    private:
+        QStringList &calls_;
+        ProgressState state_;
+    };
+    RecordingProgress progress{calls};
+
 private:
-    std::unique_ptr<app::DataStore> store_;
+    std::unique_ptr<DataStore> store_;
 };
 
 } // namespace tezra::test

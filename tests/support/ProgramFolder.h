@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/DataStore.h"
 #include "data/StoredTables.h"
+#include "services/DataStore.h"
 
 #include <QTemporaryDir>
 
@@ -14,9 +14,9 @@ public:
     ProgramFolder()
     {
         ok = dir.isValid()
-             && data::createShippedDatabase(path(app::files::multiDatabase), data::ShippedDatabase::Multi).ok()
-             && data::createShippedDatabase(path(app::files::singleDatabase), data::ShippedDatabase::Single).ok()
-             && data::createShippedDatabase(path(app::files::placeholderDatabase), data::ShippedDatabase::Placeholder)
+             && data::createShippedDatabase(path(files::multiDatabase), data::ShippedDatabase::Multi).ok()
+             && data::createShippedDatabase(path(files::singleDatabase), data::ShippedDatabase::Single).ok()
+             && data::createShippedDatabase(path(files::placeholderDatabase), data::ShippedDatabase::Placeholder)
                     .ok();
     }
     QString folder() const { return dir.path(); }

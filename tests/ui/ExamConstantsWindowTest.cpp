@@ -1,11 +1,12 @@
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
 
-#include "app/QtModeColours.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiModeColours.h"
+#include "support/Printers.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -119,7 +120,7 @@ TEST_F(MultiCourseWindow, OpeningANewExamCreatesItsRow)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->objectName(), QStringLiteral("frmSABITLER"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Sabitlerin Girilmesi"));
-    EXPECT_EQ(w->palette().color(QPalette::Window), app::modeColour(ExamMode::Multi));
+    EXPECT_EQ(w->palette().color(QPalette::Window), modeColour(ExamMode::Multi));
     EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->text(), QStringLiteral("7"));
     EXPECT_FALSE(child(w, QStringLiteral("txtFields1_15"))->isEnabled());
     EXPECT_TRUE(child(w, QStringLiteral("txtFields1_14"))->text().isEmpty());
@@ -236,7 +237,7 @@ TEST_F(MultiCourseWindow, ComingBackReloadsTheStoredRow)
     QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command3")), Qt::LeftButton);
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Bu bölüm henüz hazırlanmamıştır"));
-    EXPECT_EQ(ui.shown[0].icon, app::MessageIcon::Critical);
+    EXPECT_EQ(ui.shown[0].icon, MessageIcon::Critical);
     EXPECT_EQ(institution->text(), QStringLiteral("Yeni Ad"));
     EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w);
 
@@ -247,7 +248,7 @@ TEST_F(MultiCourseWindow, ComingBackReloadsTheStoredRow)
 // Shows each message in a real message box, which closes itself once it has the focus.
 class RealMessageBoxes : public test::ScriptedUserInterface {
 public:
-    void message(const QString &text, app::MessageIcon icon, const QString &title) override
+    void message(const QString &text, MessageIcon icon, const QString &title) override
     {
         ScriptedUserInterface::message(text, icon, title);
         QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::Ok, QApplication::activeWindow());

@@ -1,11 +1,12 @@
 #include "exams/ExamSelectorFrame.h"
 
-#include "app/QtModeColours.h"
 #include "data/StoredTables.h"
-#include "exams/CurrentExamState.h"
+#include "services/CurrentExamState.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiModeColours.h"
+#include "support/Printers.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -73,7 +74,7 @@ TEST_F(ExamSelectorFrameTest, ShowsTheModesExamsEmptyInTheModesColour)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(tamam->text(), QStringLiteral("Tamam"));
     EXPECT_EQ(iptal->text(), QStringLiteral("İptal"));
-    EXPECT_EQ(frame->size(), QSize(app::twips(3855), app::twips(2655)));
+    EXPECT_EQ(frame->size(), QSize(twips(3855), twips(2655)));
     addExam(ExamMode::Multi, QStringLiteral("7"), QStringLiteral("2024-05-02"), QStringLiteral("Vize"));
     addExam(ExamMode::Multi, QStringLiteral("12"), QStringLiteral("2024-05-01"));
     addExam(ExamMode::Single, QStringLiteral("3"), QStringLiteral("2024-06-01"));
@@ -84,7 +85,7 @@ TEST_F(ExamSelectorFrameTest, ShowsTheModesExamsEmptyInTheModesColour)
     EXPECT_EQ(combo->itemText(0), QStringLiteral("12  "));
     EXPECT_EQ(combo->itemText(1), QStringLiteral("7     -  Vize"));
     EXPECT_TRUE(combo->currentText().isEmpty());
-    EXPECT_EQ(frame->palette().color(QPalette::Window), app::modeColour(ExamMode::Multi));
+    EXPECT_EQ(frame->palette().color(QPalette::Window), modeColour(ExamMode::Multi));
     EXPECT_EQ(app.count(QStringLiteral("toolbar")), 1);
     host.activateWindow();
     EXPECT_TRUE(QTest::qWaitFor([&] { return combo->hasFocus(); }));
@@ -93,7 +94,7 @@ TEST_F(ExamSelectorFrameTest, ShowsTheModesExamsEmptyInTheModesColour)
     frame->showSelector();
     ASSERT_EQ(combo->count(), 1);
     EXPECT_EQ(combo->itemText(0), QStringLiteral("3"));
-    EXPECT_EQ(frame->palette().color(QPalette::Window), app::modeColour(ExamMode::Single));
+    EXPECT_EQ(frame->palette().color(QPalette::Window), modeColour(ExamMode::Single));
 }
 
 TEST_F(ExamSelectorFrameTest, TypedNumbersAndEnter)

@@ -1,19 +1,20 @@
 // The main window driven as a user would, with the user interface scripted.
-#include "app/DataStore.h"
-#include "app/GeneralSettings.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
 #include "app/LoginDialog.h"
 #include "app/MainWindow.h"
 #include "app/PasswordStore.h"
 #include "app/ProgressFrame.h"
-#include "app/QtModeColours.h"
 #include "data/StoredTables.h"
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "services/DataStore.h"
+#include "services/GeneralSettings.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiModeColours.h"
+#include "support/Printers.h"
 
 #include <QAction>
 #include <QCheckBox>

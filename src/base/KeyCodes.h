@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+#include <array>
+
+namespace tezra {
+
+// The line break inside a message: a single carriage return, no line feed.
+inline const QString LineBreak = QStringLiteral("\r");
+
+// What each key code letter accepts, found at index (letter code - 65): "A" to "E" accept
+// themselves, "F" to "O" a pair of options (F = "AB", ..., O = "DE").
+const std::array<QString, 15> &AcceptedAnswers();
+// The entry for a key code letter, or an empty text for a character outside "A" to "O".
+QString acceptedAnswersFor(QChar keyCode);
+
+// How the small i and the small dotless ı are upper-cased: the Turkish way (i to İ, ı to I),
+// or the way of the boxes that hold answers, key codes and booklet letters (both to I).
+enum class UpperCaseRule { Turkish, Answer };
+
+// The code page 1254 code of the upper-case form of the character with this code. Digits,
+// blanks, punctuation, control codes (8, 13, ...) and characters whose upper-case form is
+// not in the code page come back unchanged, and so does a code outside 0 to 255.
+int upperKeyCode(int code, UpperCaseRule rule = UpperCaseRule::Answer);
+
+// The entry-key filter of the answer-key and sheet boxes and of the main window: Esc (27)
+// ends the program (the call returns only under a test interface, giving 0); any other
+// code comes back upper-cased by the answer rule.
+int FilterEntryKey(int code);
+
+// The same mapping for a typed Unicode character, for Qt key handlers: upper-cased through
+// the code page; a character outside the code page comes back unchanged. This does not
+// look at Esc: the handlers pass that key to FilterEntryKey.
+QChar filterEntryChar(QChar typed, UpperCaseRule rule = UpperCaseRule::Answer);
+
+} // namespace tezra

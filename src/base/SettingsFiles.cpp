@@ -1,0 +1,69 @@
+#include "base/SettingsFiles.h"
+
+#include "base/Cp1254Codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tezra::settingsfiles {
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+std::optional<QString> readText(const QString &path, qint64 maxBytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return cp1254::decode(bytes);
+}
+
+Status writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(shown + QStringLiteral(" dosyası yazılmak üzere açılamadı."));
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return Status::failure(shown + QStringLiteral(" dosyasına yazılamadı."));
+    }
+    if (!file.commit())
+        return Status::failure(shown + QStringLiteral(" dosyası kaydedilemedi."));
+    return Status::success();
+}
+
+std::optional<QByteArray> encodeLines(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QStringLiteral("\r\n");
+    bool lossless = true;
+    QByteArray bytes = cp1254::encode(text, &lossless);
+    if (!lossless)
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace tezra::settingsfiles

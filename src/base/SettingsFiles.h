@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Small text files of the program folder (sinav.ini, sifre.ini, kurulum.ini): code page
+// 1254 on disk, lines ended by CR LF.
+namespace tezra::settingsfiles {
+
+// The lines of a text: each ends at CR LF, at a CR or LF alone, or at the end of the text;
+// a break at the very end opens no further line, so "a\r\n" is one line and "" none.
+QStringList splitLines(const QString &text);
+
+// The whole file decoded, or nothing when it cannot be opened or read. At most maxBytes are
+// read (a file of the program folder is small; a huge one is not ours).
+std::optional<QString> readText(const QString &path, qint64 maxBytes = 1 << 20);
+
+// Writes the bytes into a temporary file beside the target and renames it over the target,
+// so a write that fails half-way leaves the old file as it was.
+Status writeAtomically(const QString &path, const QByteArray &bytes);
+
+// The lines joined, each ended by CR LF, in code page 1254; nothing when a character has no
+// byte in the code page.
+std::optional<QByteArray> encodeLines(const QStringList &lines);
+
+} // namespace tezra::settingsfiles

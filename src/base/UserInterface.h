@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tezra {
+
+enum class MessageIcon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct FileDialogRequest {
+    QString title;
+    QString initialPath;  // a folder or a file; empty lets the dialog choose
+    QStringList filters;  // "Veri Dosyaları (*.dat)", ...; the first is selected
+    QString defaultSuffix; // save dialogs only
+};
+
+// Every message box, question, input box and file dialog of the program, and the ending of
+// the program, go through this interface. The real one shows Qt dialogs; tests install one
+// that answers from a script and records what was shown.
+class UserInterface {
+public:
+    virtual ~UserInterface() = default;
+
+    // Text lines are separated by a carriage return, as the program's messages write them.
+    virtual void message(const QString &text, MessageIcon icon = MessageIcon::None, const QString &title = QString()) = 0;
+    virtual Answer question(const QString &text, Buttons buttons, MessageIcon icon = MessageIcon::None,
+                            const QString &title = QString()) = 0;
+    // The typed text, or nothing when the box was cancelled.
+    virtual std::optional<QString> input(const QString &prompt, const QString &title = QString(),
+                                         const QString &defaultText = QString()) = 0;
+    // The chosen path, or an empty text when the dialog was cancelled.
+    virtual QString openFileName(const FileDialogRequest &request) = 0;
+    virtual QString saveFileName(const FileDialogRequest &request) = 0;
+    // Ends the program at once: open transactions are rolled back, connections closed, and
+    // nothing is saved. The real interface does not return; a test interface records the call
+    // and returns, so callers return straight after it.
+    virtual void endProgram(int exitCode = 0) = 0;
+
+    static QString applicationTitle() { return QStringLiteral("Tezra"); }
+};
+
+// The interface in force; set once by main() or by a test.
+UserInterface &ui();
+void setUserInterface(UserInterface *ui);
+
+} // namespace tezra

@@ -1,0 +1,35 @@
+#include "widgets/QtUpperCaseEntry.h"
+
+#include "base/KeyCodes.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace tezra {
+
+void UpperCaseEntry::install(QLineEdit *box)
+{
+    box->installEventFilter(new UpperCaseEntry(box));
+}
+
+bool UpperCaseEntry::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    const QString typed = key->text();
+    if (typed.isEmpty())
+        return false;
+    QString upper = typed;
+    for (QChar &c : upper)
+        c = filterEntryChar(c, UpperCaseRule::Turkish);
+    if (upper == typed)
+        return false;
+    // The box receives the same key with the upper-case text instead.
+    QKeyEvent replaced(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), ushort(key->count()));
+    QCoreApplication::sendEvent(watched, &replaced);
+    return true;
+}
+
+} // namespace tezra
