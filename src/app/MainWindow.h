@@ -65,8 +65,12 @@ public:
     void showProgressPercent();
     void hideProgressDisplay();
 
+    clsDialog &fileDialog() override { return fileDialog_; }
+    QString &readerFilePath() override { return ReaderFilePath; }
+    QString &deletePromptPrefix() override { return DeletePromptPrefix; }
+    QVariant &selectedPosition() override { return SelectedPosition; }
+
     void setSettings(const GeneralSettings &s) { settings_ = s; }
-    clsDialog &fileDialog() { return fileDialog_; }
     QString statusText() const;
     QString listSortChoiceMulti() const { return combo2Text_; }
     QString listSortChoiceSingle() const { return combo6Text_; }
@@ -79,6 +83,7 @@ public:
 
     QString ReaderFilePath;
     QString DeletePromptPrefix;
+    QVariant SelectedPosition;
 
 public slots:
     void OSS_Click();

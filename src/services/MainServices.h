@@ -4,11 +4,13 @@
 #include "services/GeneralSettings.h"
 
 #include <QString>
+#include <QVariant>
 
 namespace tezra {
 
 struct CurrentExamState;
 class DataStore;
+class clsDialog;
 class ProgressDisplay;
 
 // What the frames, editors and commands of the other subsystems use of the main window.
@@ -35,6 +37,16 @@ public:
     virtual QString programFolder() const = 0;
 
     virtual ProgressDisplay &progressDisplay() = 0;
+
+    // The open-file dialog object of the whole run (FileDialog), made on first use.
+    virtual clsDialog &fileDialog() = 0;
+    // Shared values of the main window, empty at start-up: the path of the reader file named
+    // last (ReaderFilePath), the text put before the next delete question (DeletePromptPrefix)
+    // and the record position that a sheet editor and its check grid hand each other
+    // (SelectedPosition; an invalid QVariant while empty).
+    virtual QString &readerFilePath() = 0;
+    virtual QString &deletePromptPrefix() = 0;
+    virtual QVariant &selectedPosition() = 0;
 };
 
 } // namespace tezra

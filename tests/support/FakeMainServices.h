@@ -3,6 +3,7 @@
 #include "data/StoredTables.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
+#include "services/FileDialogClass.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 #include "support/ProgramFolder.h"
@@ -66,6 +67,10 @@ public:
     QString programFolder() const override { return folder.path(); }
 
     ProgressDisplay &progressDisplay() override { return progress; }
+    clsDialog &fileDialog() override { return dialog; }
+    QString &readerFilePath() override { return readerFile; }
+    QString &deletePromptPrefix() override { return deletePrefix; }
+    QVariant &selectedPosition() override { return position; }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
@@ -81,6 +86,10 @@ public:
     QString sortChoiceMulti;
     QString sortChoiceSingle;
     QStringList calls;
+    clsDialog dialog;
+    QString readerFile;
+    QString deletePrefix;
+    QVariant position;
 
     // Records the display's operations in calls ("progress start", "progress 42", "progress hide").
     class RecordingProgress final : public ProgressDisplay {

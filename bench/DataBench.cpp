@@ -1,11 +1,5 @@
-// Measures the data layer on exams of the largest size the program meets. Run by hand:
-//
-//     tezra_bench [ROWS]
-//
-// Build it in Release. It pins itself to one core, works in a temporary folder and prints
-// each figure with its limit; it exits with 1 when a figure misses its limit or a pass did
-// not see every row. The passes, on a multi-course results table of ROWS rows (100,000 when
-// not given):
+// The data layer on exams of the largest size the program meets ("tezra_bench data [ROWS]").
+// The passes, on a multi-course results table of ROWS rows (100,000 when not given):
 //   1. store every row with all 114 fields, in one transaction, into the table with its ten
 //      indexes;
 //   2. walk the rows in the order of E_Adi (Turkish text order) and of E_KPPUAN, reading
@@ -19,14 +13,13 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 
+#include "Bench.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
-#include <sched.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,50 +30,9 @@
 
 using namespace tezra;
 using namespace tezra::data;
+using namespace tezra::bench;
 
 namespace {
-
-long peakMemoryMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024; // kilobytes on Linux
-}
-
-bool failed = false;
-
-// A small, quick generator, so that making the values costs little beside storing them.
-struct XorShift {
-    quint64 state = 0x9E3779B97F4A7C15ull;
-    quint64 next()
-    {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        return state;
-    }
-    int below(int n) { return int(((next() >> 32) * quint64(n)) >> 32); }
-};
-
-void report(const char *what, double seconds, double limit)
-{
-    const bool ok = limit <= 0 || seconds <= limit;
-    if (!ok)
-        failed = true;
-    if (limit > 0)
-        std::printf("%-58s %8.3f s  (limit %.2f s) %s\n", what, seconds, limit, ok ? "ok" : "OVER");
-    else
-        std::printf("%-58s %8.3f s\n", what, seconds);
-    std::fflush(stdout);
-}
-
-void check(const Status &s, const char *what)
-{
-    if (!s.ok()) {
-        std::fprintf(stderr, "%s: %s\n", what, qPrintable(s.message()));
-        std::exit(1);
-    }
-}
 
 // Names that exercise the Turkish order: capitals and small letters, dotted and dotless i.
 QString randomName(std::mt19937 &rng)
@@ -100,23 +52,14 @@ QString randomName(std::mt19937 &rng)
     return name.left(20);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+void runDataBench(int rows)
 {
-    QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
-
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(std::max(0, sched_getcpu()), &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0)
-        std::fprintf(stderr, "could not pin to one core; figures may differ\n");
-
+    if (rows <= 0)
+        rows = 100000;
     QTemporaryDir dir;
     if (!dir.isValid()) {
-        std::fprintf(stderr, "no temporary folder\n");
-        return 1;
+        fail("no temporary folder");
+        return;
     }
     const QString path = QDir(dir.path()).filePath(QStringLiteral("sinav.db"));
     check(createShippedDatabase(path, ShippedDatabase::Multi), "shipped database");
@@ -226,7 +169,7 @@ int main(int argc, char **argv)
         }
         if (seen != rows || wrong != 0 || letters == 0 || sum <= 0) {
             std::fprintf(stderr, "walk in %s order: %d rows, %d out of order\n", qPrintable(index), seen, wrong);
-            failed = true;
+            fail("the pass came out wrong");
         }
     }
 
@@ -247,7 +190,7 @@ int main(int argc, char **argv)
         report("ranking pass (E_KPPUAN from the last row, der_KPS)", timer.nsecsElapsed() / 1e9, 0);
         if (rank != rows) {
             std::fprintf(stderr, "ranking saw %d rows\n", rank);
-            failed = true;
+            fail("the pass came out wrong");
         }
     }
 
@@ -277,7 +220,7 @@ int main(int argc, char **argv)
         report("10,000 seeks on sabit by exam number (400 exams)", timer.nsecsElapsed() / 1e9, 0.1);
         if (found == 0) {
             std::fprintf(stderr, "seeks found nothing\n");
-            failed = true;
+            fail("the pass came out wrong");
         }
     }
 
@@ -296,14 +239,13 @@ int main(int argc, char **argv)
         report("empty the table row by row (one transaction)", timer.nsecsElapsed() / 1e9, 0);
         if (deleted != rows || (*rs)->recordCount() != 0) {
             std::fprintf(stderr, "emptying deleted %d rows, %d left\n", deleted, (*rs)->recordCount());
-            failed = true;
+            fail("the pass came out wrong");
         }
     }
 
-    const long peak = peakMemoryMb();
-    const bool memoryOk = peak < 300;
-    if (!memoryOk)
-        failed = true;
-    std::printf("%-58s %8ld MB  (limit 300 MB) %s\n", "peak memory (ru_maxrss)", peak, memoryOk ? "ok" : "OVER");
-    return failed ? 1 : 0;
+    reportPeakMemory(300);
 }
+
+const bool registered = add({"data", "the data layer on a large results table", runDataBench});
+
+} // namespace

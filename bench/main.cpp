@@ -1,0 +1,112 @@
+// Measures the long operations on exams of the largest size the program meets. Run by hand,
+// built in Release:
+//
+//     tezra_bench [NAME] [ROWS]
+//
+// Without a name every benchmark runs, each with its own default size. It pins itself to
+// one core, works in temporary folders and prints each figure with its limit; it exits with
+// 1 when a figure misses its limit or a pass came out wrong.
+#include "Bench.h"
+
+#include <QApplication>
+
+#include <sched.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace tezra::bench {
+
+namespace {
+
+bool failed = false;
+
+std::vector<Benchmark> &table()
+{
+    static std::vector<Benchmark> benchmarks;
+    return benchmarks;
+}
+
+} // namespace
+
+bool add(Benchmark b)
+{
+    table().push_back(std::move(b));
+    return true;
+}
+
+void report(const char *what, double seconds, double limit)
+{
+    const bool ok = limit <= 0 || seconds <= limit;
+    if (!ok)
+        failed = true;
+    if (limit > 0)
+        std::printf("%-58s %8.3f s  (limit %.2f s) %s\n", what, seconds, limit, ok ? "ok" : "OVER");
+    else
+        std::printf("%-58s %8.3f s\n", what, seconds);
+    std::fflush(stdout);
+}
+
+void reportPeakMemory(long limitMb)
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const long peak = usage.ru_maxrss / 1024; // kilobytes on Linux
+    const bool ok = peak < limitMb;
+    if (!ok)
+        failed = true;
+    std::printf("%-58s %8ld MB  (limit %ld MB) %s\n", "peak memory (ru_maxrss)", peak, limitMb, ok ? "ok" : "OVER");
+}
+
+void check(const Status &s, const char *what)
+{
+    if (!s.ok()) {
+        std::fprintf(stderr, "%s: %s\n", what, qPrintable(s.message()));
+        std::exit(1);
+    }
+}
+
+void fail(const char *why)
+{
+    std::fprintf(stderr, "%s\n", why);
+    failed = true;
+}
+
+} // namespace tezra::bench
+
+int main(int argc, char **argv)
+{
+    using namespace tezra::bench;
+    // The GUI benchmarks need a platform; none of them shows a window.
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const char *name = argc > 1 && std::atoi(argv[1]) == 0 ? argv[1] : nullptr;
+    const char *rowsArg = name ? (argc > 2 ? argv[2] : nullptr) : (argc > 1 ? argv[1] : nullptr);
+    const int rows = rowsArg ? std::atoi(rowsArg) : 0;
+
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+
+    bool ran = false;
+    for (const Benchmark &b : table()) {
+        if (name && std::strcmp(name, b.name) != 0)
+            continue;
+        std::printf("== %s: %s\n", b.name, b.summary);
+        b.run(rows);
+        ran = true;
+    }
+    if (!ran) {
+        std::fprintf(stderr, "no benchmark named %s; there are:", name);
+        for (const Benchmark &b : table())
+            std::fprintf(stderr, " %s", b.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    return failed ? 1 : 0;
+}
