@@ -1,0 +1,36 @@
+#include "evaluation/Grading.h"
+
+#include "base/KeyCodes.h"
+
+#include <limits>
+
+namespace tezra::evaluation {
+
+int penaltyDivisor(const QVariant &dy)
+{
+    if (!dy.isValid() || dy.isNull())
+        return 0;
+    bool ok = false;
+    const qlonglong n = dy.toString().trimmed().toLongLong(&ok);
+    if (!ok || n < std::numeric_limits<qint16>::min() || n > std::numeric_limits<qint16>::max())
+        return 0;
+    return int(n);
+}
+
+double Net(int dogru, int yanlis, int divisor)
+{
+    const double net = divisor != 0 ? double(dogru) - double(yanlis) / double(divisor) : double(dogru);
+    return net < 0 ? 0.0 : net;
+}
+
+Grade GradeAnswer(QStringView keyCode, QChar answer)
+{
+    if (keyCode.isEmpty())
+        return InvalidKey;
+    const QString accepted = acceptedAnswersFor(keyCode.front());
+    if (accepted.isEmpty())
+        return InvalidKey;
+    return accepted.contains(answer) ? Correct : Wrong;
+}
+
+} // namespace tezra::evaluation
