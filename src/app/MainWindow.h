@@ -95,7 +95,7 @@ public slots:
     void cikis_Click();
     void grupgir_Click();
     void cevap_Click();
-    void sabit_Click();
+    void sabit_Click() override;
     void optik_Click();
     void kontrol_Click();
     void degerlendirme_Click();

@@ -40,6 +40,13 @@ public:
     // and returns, so callers return straight after it.
     virtual void endProgram(int exitCode = 0) = 0;
 
+    // The mouse pointer of the long operations: the hourglass while busy, the normal pointer
+    // after. Calls do not nest: one setBusy(false) restores the normal pointer.
+    virtual void setBusy(bool busy) = 0;
+    // Lets the event queue run once (repaints, the progress display), as the evaluations and
+    // the analysis do once per sheet or row. Input to locked menus stays refused.
+    virtual void processEvents() = 0;
+
     static QString applicationTitle() { return QStringLiteral("Tezra"); }
 };
 

@@ -37,6 +37,8 @@ public:
     virtual QString programFolder() const = 0;
 
     virtual ProgressDisplay &progressDisplay() = 0;
+    // The command "&Sabit bilgiler": opens the constants editor of the current mode's exam.
+    virtual void sabit_Click() = 0;
 
     // The open-file dialog object of the whole run (FileDialog), made on first use.
     virtual clsDialog &fileDialog() = 0;

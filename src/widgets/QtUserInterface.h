@@ -15,6 +15,11 @@ public:
     QString openFileName(const FileDialogRequest &request) override;
     QString saveFileName(const FileDialogRequest &request) override;
     [[noreturn]] void endProgram(int exitCode) override;
+    void setBusy(bool busy) override;
+    void processEvents() override;
+
+private:
+    bool busy_ = false;
 };
 
 } // namespace tezra

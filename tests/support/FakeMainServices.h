@@ -67,6 +67,7 @@ public:
     QString programFolder() const override { return folder.path(); }
 
     ProgressDisplay &progressDisplay() override { return progress; }
+    void sabit_Click() override { calls.append(QStringLiteral("sabit")); }
     clsDialog &fileDialog() override { return dialog; }
     QString &readerFilePath() override { return readerFile; }
     QString &deletePromptPrefix() override { return deletePrefix; }

@@ -64,6 +64,9 @@ public:
         this->exitCode = exitCode;
     }
 
+    void setBusy(bool busy) override { this->busy = busy; }
+    void processEvents() override { ++eventPumps; }
+
     // The texts of the messages shown, in order.
     QStringList messages() const
     {
@@ -79,6 +82,8 @@ public:
     QList<Shown> shown;
     bool ended = false;
     int exitCode = 0;
+    bool busy = false;
+    int eventPumps = 0;
 
 private:
     QString file(Shown::Kind kind, const FileDialogRequest &request)

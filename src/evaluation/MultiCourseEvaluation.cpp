@@ -1,0 +1,17 @@
+#include "evaluation/MultiCourseEvaluation.h"
+
+#include "base/UserInterface.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
+
+namespace tezra::evaluation {
+
+void EvaluateMultiCourseExam(MainServices &services)
+{
+    // Not built yet: leaves through the common exit.
+    ui().setBusy(false);
+    services.unlockMainMenus();
+    services.progressDisplay().hide();
+}
+
+} // namespace tezra::evaluation
