@@ -43,7 +43,9 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
 {
     const QString shown = QDir::toNativeSeparators(path);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the disk takes only in part (disk full, a size limit) is
+    // seen here: a buffered flush would lose the rest without a word.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(shown + QStringLiteral(" dosyası yazılmak üzere açılamadı."));
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();

@@ -1,0 +1,249 @@
+#include "sheets/ReaderFile.h"
+
+#include "base/Cp1254Codec.h"
+#include "base/KeyCodes.h"
+#include "base/SettingsFiles.h"
+#include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <array>
+
+namespace tezra::sheets {
+namespace {
+
+// One column of a reader line: the field of OSGECICI it goes into and its width.
+struct Column {
+    const char16_t *field;
+    int width;
+};
+
+struct Layout {
+    std::array<Column, 4> columns; // name, number, booklet, answers, in the order of the line
+    bool blankBookletIsA;          // single-course: a blank booklet column is booklet "A"
+    bool emptyLessonNumber;        // single-course: E_DERNO is written empty
+};
+
+const Layout kMulti{{{{u"E_Adi", 20}, {u"E_Grno", 10}, {u"E_Kit", 1}, {u"E_CevSos", 250}}}, false, false};
+const Layout kSingle{{{{u"E_Adi", 20}, {u"E_Grno", 11}, {u"E_Kt", 1}, {u"E_CevSos", 100}}}, true, true};
+
+int lineWidth(const Layout &layout)
+{
+    int width = 0;
+    for (const Column &c : layout.columns)
+        width += c.width;
+    return width;
+}
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The hourglass for as long as the import or the write-back runs, on every way out.
+class BusyPointer {
+public:
+    BusyPointer() { ui().setBusy(true); }
+    ~BusyPointer() { ui().setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+// Reads a file line by line in blocks. A line ends at CR LF, at a CR or an LF alone, or at
+// the end of the file; the break itself is not part of the line.
+class LineReader {
+public:
+    explicit LineReader(QFile &file) : file_(file) {}
+
+    // The next line, or false at the end of the file or on a read error (see failed()).
+    bool next(QByteArray &line)
+    {
+        for (;;) {
+            const qsizetype n = buffer_.size();
+            for (qsizetype i = pos_; i < n; ++i) {
+                const char c = buffer_.at(i);
+                if (c != '\r' && c != '\n')
+                    continue;
+                if (c == '\r' && i + 1 == n && !atEnd_)
+                    break; // its LF may start the next block
+                line = buffer_.mid(pos_, i - pos_);
+                pos_ = i + 1;
+                if (c == '\r' && pos_ < n && buffer_.at(pos_) == '\n')
+                    ++pos_;
+                return true;
+            }
+            if (atEnd_) {
+                if (pos_ >= buffer_.size())
+                    return false;
+                line = buffer_.mid(pos_);
+                pos_ = buffer_.size();
+                return true;
+            }
+            if (!fill())
+                return false;
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool fill()
+    {
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+        const qsizetype kept = buffer_.size();
+        buffer_.resize(kept + kBlock);
+        const qint64 got = file_.read(buffer_.data() + kept, kBlock);
+        if (got < 0) {
+            failed_ = true;
+            return false;
+        }
+        buffer_.resize(kept + qsizetype(got));
+        if (got == 0 || file_.atEnd())
+            atEnd_ = true;
+        return true;
+    }
+
+    static constexpr qsizetype kBlock = 1 << 20;
+    QFile &file_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+};
+
+Status readFailure(const QString &path)
+{
+    return Status::failure(shownPath(path) + QStringLiteral(" dosyası okunamadı.") + LineBreak
+                           + QStringLiteral("Dosyayı kullanan başka bir program varsa kapatıp tekrar deneyin."));
+}
+
+Status storeFailure(const QString &path, const QString &why)
+{
+    return Status::failure(shownPath(path) + QStringLiteral(" dosyasındaki kayıtlar aktarılamadı (") + why
+                           + QStringLiteral(").") + LineBreak
+                           + QStringLiteral("Okunan kayıtlar değiştirilmedi. Tekrar deneyin."));
+}
+
+Result<int> importSheets(const QString &path, data::Database &db, data::Recordset &osgecici, const Layout &layout)
+{
+    BusyPointer busy;
+    std::array<int, 4> positions{};
+    for (std::size_t k = 0; k < layout.columns.size(); ++k) {
+        positions[k] = osgecici.fieldPosition(QString::fromUtf16(layout.columns[k].field));
+        if (positions[k] < 0)
+            return storeFailure(path, QString::fromUtf16(layout.columns[k].field) + QStringLiteral(" alanı yok"));
+    }
+    const int lessonNumber = layout.emptyLessonNumber ? osgecici.fieldPosition(QStringLiteral("E_DERNO")) : -1;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return readFailure(path);
+
+    // The table is emptied and filled in one transaction: a file that cannot be read to its
+    // end, a row that cannot be stored or a program that ends midway leave it as it was.
+    data::Transaction transaction(db);
+    if (!transaction.active())
+        return storeFailure(path, db.lastError());
+    if (Status s = osgecici.deleteAll(); !s)
+        return storeFailure(path, s.message());
+
+    LineReader reader(file);
+    QByteArray line;
+    int count = 0;
+    while (reader.next(line)) {
+        if (line.isEmpty())
+            continue; // a line without any character holds no sheet
+        Status s = osgecici.addNew();
+        qsizetype from = 0;
+        for (std::size_t k = 0; s && k < layout.columns.size(); ++k) {
+            const int width = layout.columns[k].width;
+            QString value = from < line.size() ? cp1254::decode(line.mid(from, width)) : QStringLiteral("");
+            from += width;
+            if (k == 2 && layout.blankBookletIsA && value == u" ")
+                value = QStringLiteral("A");
+            s = osgecici.setValue(positions[k], value);
+        }
+        if (s && lessonNumber >= 0)
+            s = osgecici.setValue(lessonNumber, QStringLiteral(""));
+        if (s)
+            s = osgecici.update();
+        if (!s) {
+            osgecici.cancelUpdate();
+            return storeFailure(path, s.message());
+        }
+        ++count;
+    }
+    if (reader.failed())
+        return readFailure(path);
+    if (Status s = transaction.commit(); !s) {
+        if (db.inTransaction())
+            db.rollback().ignore();
+        return storeFailure(path, s.message());
+    }
+    return count;
+}
+
+// Appends the text cut to its width and filled up with blanks, as code page 1254 bytes.
+void appendField(QByteArray &out, const QString &text, int width)
+{
+    const qsizetype n = std::min<qsizetype>(text.size(), width);
+    for (qsizetype i = 0; i < n; ++i) {
+        const int b = cp1254::encodeChar(text.at(i));
+        out.append(b < 0 ? '?' : char(b));
+    }
+    out.append(width - n, ' ');
+}
+
+Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &layout)
+{
+    BusyPointer busy;
+    std::array<int, 4> positions{};
+    for (std::size_t k = 0; k < layout.columns.size(); ++k)
+        positions[k] = osgecici.fieldPosition(QString::fromUtf16(layout.columns[k].field));
+
+    auto failure = [&path](const QString &why) {
+        return Status::failure(why + LineBreak + QStringLiteral("Düzeltmeler kaybolmadı; diskte yer olduğunu ve ")
+                               + shownPath(path) + QStringLiteral(" dosyasının yazılabildiğini denetleyip tekrar deneyin."));
+    };
+
+    QByteArray out;
+    out.reserve(qsizetype(osgecici.recordCount()) * (lineWidth(layout) + 2));
+    for (Status s = osgecici.moveFirst(); !osgecici.eof(); s = osgecici.moveNext()) {
+        if (!s)
+            return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
+        for (std::size_t k = 0; k < layout.columns.size(); ++k)
+            appendField(out, positions[k] < 0 ? QString() : osgecici.value(positions[k]).toString(),
+                        layout.columns[k].width);
+        out.append("\r\n", 2);
+    }
+    if (Status written = settingsfiles::writeAtomically(path, out); !written)
+        return failure(written.message());
+    return Status::success();
+}
+
+} // namespace
+
+Result<int> ImportSheetsMulti(const QString &path, data::Database &db, data::Recordset &osgecici)
+{
+    return importSheets(path, db, osgecici, kMulti);
+}
+
+Status ImportSheetsSingle(const QString &path, data::Database &db, data::Recordset &osgecici)
+{
+    return importSheets(path, db, osgecici, kSingle).status();
+}
+
+Status WriteBackSheetsMulti(const QString &path, data::Recordset &osgecici)
+{
+    return writeBack(path, osgecici, kMulti);
+}
+
+Status WriteBackSheetsSingle(const QString &path, data::Recordset &osgecici)
+{
+    return writeBack(path, osgecici, kSingle);
+}
+
+} // namespace tezra::sheets
