@@ -10,6 +10,7 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "sheets/GroupCodesDialog.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/GuiPictures.h"
 
@@ -422,7 +423,11 @@ void MainWindow::sabit_Click()
 
 // The commands of the answer keys and sheets, the evaluation, the lists and the question
 // analysis are reached from here; their windows come with those parts of the program.
-void MainWindow::grupgir_Click() {}
+void MainWindow::grupgir_Click()
+{
+    sheets::GroupCodesDialog::grupgir_Click(*this, this);
+}
+
 void MainWindow::cevap_Click() {}
 void MainWindow::optik_Click() {}
 void MainWindow::kontrol_Click() {}
