@@ -6,6 +6,7 @@
 #include "app/ProgressFrame.h"
 #include "base/KeyCodes.h"
 #include "base/UserInterface.h"
+#include "evaluation/EvaluationCommand.h"
 #include "exams/ExamDeletion.h"
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
@@ -431,9 +432,13 @@ void MainWindow::grupgir_Click()
 void MainWindow::cevap_Click() {}
 void MainWindow::optik_Click() {}
 void MainWindow::kontrol_Click() {}
-void MainWindow::degerlendirme_Click() {}
 void MainWindow::karneliste_Click() {}
 void MainWindow::fre1_Click() {}
+
+void MainWindow::degerlendirme_Click()
+{
+    evaluation::degerlendirme_Click(*this);
+}
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
 {

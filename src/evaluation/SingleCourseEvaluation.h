@@ -1,7 +1,19 @@
 #pragma once
 
+#include "base/Status.h"
+
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+
+#include <vector>
+
 namespace tezra {
 class MainServices;
+}
+
+namespace tezra::data {
+class Recordset;
 }
 
 namespace tezra::evaluation {
@@ -10,5 +22,57 @@ namespace tezra::evaluation {
 // locked the menus and started the progress display. Every way out passes through one exit
 // that restores the mouse pointer, unlocks the menus and hides the progress display.
 void EvaluateSingleCourseExam(MainServices &services);
+
+// The pieces of the single-course evaluation, each on its own for the tests and the benchmark.
+
+// One line of the single-course reader file, cut by position: name 1-20, number 21-31, booklet
+// 32, answers 33-132; a short line gives shorter or empty fields. Nothing is trimmed or mapped.
+struct SingleCourseSheet {
+    QString name;
+    QString number;
+    QString booklet;
+    QString answers;
+};
+
+struct SingleCourseFile {
+    std::vector<SingleCourseSheet> sheets;
+    // The lines read, the skipped ones included.
+    qint64 lineCount = 0;
+};
+
+// Reads the whole file. Lines end at CR LF, LF or CR; a last line without its end counts; an
+// end-of-file mark (Ctrl-Z) that stands alone after the last line is no line. A line whose
+// name and number are all NUL characters is skipped; every other line, an empty one
+// included, is a sheet. Fails when the file cannot be opened or read.
+[[nodiscard]] Result<SingleCourseFile> readSingleCourseFile(const QString &path);
+
+// Replaces every row of OSGECICI by the sheets, in their order.
+[[nodiscard]] Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets);
+
+// The grading of one sheet over positions 1 to 100.
+struct SingleCourseGrade {
+    int correct = 0;
+    int wrong = 0;
+    QString graded; // the graded answer string, 100 characters
+    bool invalidKey = false;
+};
+SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers);
+
+// The coefficient SOZ_SAP as a number: the text's leading number, a decimal comma read as a
+// decimal point; a text that holds no number gives 0.
+double scoreCoefficient(const QVariant &sozSap);
+
+// Overall ranks: 1 for the highest score; equal scores in the order of the sheets, the sheet
+// read first ranked better.
+std::vector<int> overallRanks(const std::vector<float> &scores);
+
+// Whether two group numbers (E_Grno) name one group: equal whole-number values, blanks
+// around the digits aside and of any length; else equal texts once the blanks around them
+// are dropped (text equality without regard to case).
+bool sameGroup(QStringView a, QStringView b);
+
+// Ranks within the groups: the rows in the order of E_Grno (text order), then overall rank;
+// neighbouring rows of one group (sameGroup) are ranked 1, 2, 3, ... in that order.
+std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall);
 
 } // namespace tezra::evaluation

@@ -1,0 +1,159 @@
+#include "evaluation/EvaluationSupport.h"
+
+#include "base/KeyCodes.h"
+#include "base/TurkishText.h"
+#include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "evaluation/Grading.h"
+#include "exams/StoredValues.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
+
+namespace tezra::evaluation {
+
+namespace messages {
+
+QString noConstants(bool tableEmpty)
+{
+    return (tableEmpty ? QStringLiteral("Bu sınava ait sabit değerler girilmemiş")
+                       : QStringLiteral("Bu sınava ait sabit değerler girilmemiş."))
+           + LineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+}
+
+QString checkKeys()
+{
+    return QStringLiteral("Cevap anahtarlarını kontrol edin. Tekrar değerlendirin.");
+}
+
+QString invalidKey()
+{
+    return QStringLiteral("Cevap anahtarında hatalı giriş.") + LineBreak
+           + QStringLiteral("Lütfen cevap anahtarlarını kontrol edin. Tekrar değerlendirin.");
+}
+
+QString fileNotFound(const QString &path)
+{
+    return path + QStringLiteral(" isimli dosya bulunamadı");
+}
+
+QString fileUnreadable(const QString &path)
+{
+    return path + QStringLiteral(" isimli dosya okunamadı.") + LineBreak
+           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.");
+}
+
+QString resultsTableUnavailable(const QString &tableName)
+{
+    return tableName + QStringLiteral(" isimli sonuç tablosu açılamadı ve oluşturulamadı.") + LineBreak
+           + QStringLiteral("Sınav numarasını ve veritabanını kontrol edip tekrar değerlendirin.");
+}
+
+QString databaseBusy()
+{
+    return QStringLiteral("Veritabanına şu anda yazılamıyor.") + LineBreak
+           + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar değerlendirin.");
+}
+
+QString notStored()
+{
+    return QStringLiteral("Değerlendirme sonuçları kaydedilemedi.") + LineBreak
+           + QStringLiteral("Lütfen tekrar değerlendirin.");
+}
+
+} // namespace messages
+
+bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo)
+{
+    bool tableEmpty = true;
+    if (sabit && sabit->isOpen()) {
+        sabit->setIndex(QStringLiteral("S_NO")).ignore();
+        tableEmpty = sabit->recordCount() == 0;
+        if (!tableEmpty && sabit->seek({examNo}).ok() && !sabit->noMatch() && sabit->hasCurrent())
+            return true;
+    }
+    ui().message(messages::noConstants(tableEmpty));
+    services.sabit_Click();
+    return false;
+}
+
+bool findExamKeys(data::Recordset *cevap, const QString &examNo)
+{
+    return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
+}
+
+QString bookletKey(data::Recordset &cevap, QStringView booklet, int length)
+{
+    static const QString fields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
+                                      QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
+    int b = 0;
+    if (booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E')
+        b = booklet[0].unicode() - u'A';
+    const QVariant key = cevap.value(fields[b]);
+    return exams::isEmptyValue(key) ? QString(length, u' ') : key.toString();
+}
+
+GradedPosition gradePosition(QChar keyCode, QChar answer)
+{
+    if (keyCode == u'X')
+        return {GradedPosition::Correct, answer};
+    if (keyCode == u' ')
+        return {GradedPosition::None, text::toLowerTurkish(answer)};
+    if (answer == u' ')
+        return {GradedPosition::None, answer};
+    const QChar code[1] = {keyCode};
+    switch (GradeAnswer(QStringView(code, keyCode.isNull() ? 0 : 1), answer)) {
+    case Correct:
+        return {GradedPosition::Correct, answer};
+    case Wrong:
+        return {GradedPosition::Wrong, text::toLowerTurkish(answer)};
+    case InvalidKey:
+        break;
+    }
+    return {GradedPosition::InvalidKey, QChar()};
+}
+
+void ProgressSteps::begin(double total)
+{
+    ProgressState &state = display_.state();
+    state.total = total;
+    state.count = 0;
+    display_.start();
+    shown_ = ProgressDigits{0, 0};
+}
+
+void ProgressSteps::restart(double total)
+{
+    display_.hide();
+    begin(total);
+}
+
+void ProgressSteps::step()
+{
+    ui().processEvents();
+    ProgressState &state = display_.state();
+    state.count += 1;
+    const std::optional<ProgressDigits> digits = progressDigits(state);
+    // The display keeps its digits when there are none to show (100 % and more).
+    if (digits && digits != shown_) {
+        display_.showPercent();
+        shown_ = digits;
+    }
+}
+
+void leaveEvaluation(MainServices &services, data::Database *writing)
+{
+    if (writing && writing->inTransaction()) {
+        if (Status s = writing->commit(); !s) {
+            if (writing->inTransaction())
+                writing->rollback().ignore();
+            services.setStatusText(QString());
+            ui().message(messages::notStored());
+        }
+    }
+    ui().setBusy(false);
+    services.unlockMainMenus();
+    services.progressDisplay().hide();
+}
+
+} // namespace tezra::evaluation

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "base/Progress.h"
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace tezra {
+class MainServices;
+class ProgressDisplay;
+} // namespace tezra
+
+namespace tezra::data {
+class Database;
+class Recordset;
+} // namespace tezra::data
+
+// What the evaluations of both modes share: their messages and status texts, the constants
+// phase, the grading of one position, the progress steps and the exit.
+namespace tezra::evaluation {
+
+namespace status {
+inline const QString importing = QStringLiteral("Okunan kağıtlar transfer ediliyor...");
+inline const QString grading = QStringLiteral("Değerlendiriliyor....");
+inline const QString ranking = QStringLiteral("Sıralama yapılıyor...");
+inline const QString completed = QStringLiteral("Değerlendirme işlemi tamamlandı. ");
+} // namespace status
+
+namespace messages {
+// sabit has no row at all (no full stop), or none for the exam (with one).
+QString noConstants(bool tableEmpty);
+// The exam has no key row.
+QString checkKeys();
+// A key code that is not one of A to O, X or a blank, met while grading.
+QString invalidKey();
+// The reader file (or a workbook) that does not exist: the path, then " isimli dosya bulunamadı".
+QString fileNotFound(const QString &path);
+// A file that exists but could not be read.
+QString fileUnreadable(const QString &path);
+// The results table could be neither opened nor created.
+QString resultsTableUnavailable(const QString &tableName);
+// The evaluation could not take hold of the database to write (another program writing).
+QString databaseBusy();
+// The results could not be stored at the end; nothing of the run was kept.
+QString notStored();
+} // namespace messages
+
+// The constants phase of both evaluations: selects the index S_NO of sabit and seeks the
+// exam's row. When the table is empty or holds no row for the exam, shows the message, runs
+// the command "&Sabit bilgiler" and returns false; otherwise the row is current.
+bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo);
+
+// The exam's row of Cevap through its index S_No, or false when the table is empty or has
+// none (the caller shows messages::checkKeys()).
+bool findExamKeys(data::Recordset *cevap, const QString &examNo);
+
+// The key text of a booklet letter: "A" to "E" (exact, upper case) their own field of the key
+// row that is current in cevap, anything else that of A; an empty field gives `length` blanks.
+QString bookletKey(data::Recordset &cevap, QStringView booklet, int length);
+
+// The characters of one position (0-based). Past the end of a key its code is empty (QChar(),
+// which is no valid code); past the end of an answer string the answer counts as a blank.
+inline QChar keyCodeAt(QStringView key, qsizetype i)
+{
+    return i < key.size() ? key[i] : QChar();
+}
+inline QChar answerAt(QStringView answers, qsizetype i)
+{
+    return i < answers.size() ? answers[i] : QChar(u' ');
+}
+
+// One graded position: what it counts and the character it adds to the graded answer string.
+struct GradedPosition {
+    enum Count { None, Correct, Wrong, InvalidKey } count = None;
+    QChar mark; // as read when correct, in lower case when wrong or cancelled, a blank when unanswered
+};
+// The rules for a position that belongs to a course: key "X" counts every answer correct, a
+// blank one included; a blank key cancels the question; a blank answer counts nothing; any
+// other pair goes to GradeAnswer.
+GradedPosition gradePosition(QChar keyCode, QChar answer);
+
+// The progress of one pass: begin() sets the step total, resets the count and starts the
+// display; step() lets the event queue run once, adds one and shows the percentage, painting
+// the display again only when the percentage it shows changes.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(ProgressDisplay &display) : display_(display) {}
+    void begin(double total);
+    // A second pass with its own total: hides the display, then begins.
+    void restart(double total);
+    void step();
+
+private:
+    ProgressDisplay &display_;
+    std::optional<ProgressDigits> shown_;
+};
+
+// The end of a run, on every way out: commits the transaction that the run began on
+// `writing` (when it began one), telling the operator when the results could not be stored,
+// then restores the mouse pointer, unlocks the menus and hides the progress display.
+void leaveEvaluation(MainServices &services, data::Database *writing = nullptr);
+
+} // namespace tezra::evaluation

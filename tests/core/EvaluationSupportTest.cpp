@@ -1,0 +1,164 @@
+// What both evaluations share: position grading, progress steps, constants phase and exit.
+#include "evaluation/EvaluationSupport.h"
+
+#include "base/KeyCodes.h"
+#include "support/DataFixture.h"
+#include "support/FakeMainServices.h"
+#include "support/ScriptedUserInterface.h"
+#include "support/Printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace tezra;
+using namespace tezra::evaluation;
+
+namespace {
+
+using Count = GradedPosition::Count;
+
+struct PositionCase {
+    const char *name;
+    QChar key;
+    QChar answer;
+    Count count;
+    QChar mark;
+};
+
+} // namespace
+
+TEST(GradePosition, TheRulesInTheirOrder)
+{
+    const PositionCase cases[] = {
+        {"X counts a marked answer", u'X', u'C', Count::Correct, u'C'},
+        {"X counts a blank", u'X', u' ', Count::Correct, u' '},
+        {"X keeps an odd mark as read", u'X', u'*', Count::Correct, u'*'},
+        {"a blank key cancels, answer lowered", u' ', u'B', Count::None, u'b'},
+        {"a blank key keeps a blank", u' ', u' ', Count::None, u' '},
+        {"a blank key lowers I the Turkish way", u' ', u'I', Count::None, QChar(0x0131)},
+        {"a blank answer under a valid key", u'A', u' ', Count::None, u' '},
+        {"a blank answer under an invalid key passes", u'P', u' ', Count::None, u' '},
+        {"a blank answer where the key has ended", QChar(), u' ', Count::None, u' '},
+        {"right", u'A', u'A', Count::Correct, u'A'},
+        {"wrong", u'A', u'B', Count::Wrong, u'b'},
+        {"F accepts B", u'F', u'B', Count::Correct, u'B'},
+        {"F refuses C", u'F', u'C', Count::Wrong, u'c'},
+        {"an asterisk is wrong", u'B', u'*', Count::Wrong, u'*'},
+        {"a small answer letter is wrong", u'A', u'a', Count::Wrong, u'a'},
+        {"a small x is an invalid code", u'x', u'A', Count::InvalidKey, QChar()},
+        {"P is an invalid code", u'P', u'A', Count::InvalidKey, QChar()},
+        {"a key that has ended is an invalid code", QChar(), u'A', Count::InvalidKey, QChar()},
+    };
+    for (const PositionCase &c : cases) {
+        const GradedPosition g = gradePosition(c.key, c.answer);
+        EXPECT_EQ(g.count, c.count) << c.name;
+        if (c.count != Count::InvalidKey) {
+            EXPECT_EQ(g.mark, c.mark) << c.name;
+        }
+    }
+}
+
+TEST(GradePosition, PastTheEndAKeyHasNoCodeAndAnAnswerIsBlank)
+{
+    EXPECT_EQ(keyCodeAt(u"AB", 1), QChar(u'B'));
+    EXPECT_TRUE(keyCodeAt(u"AB", 2).isNull());
+    EXPECT_EQ(answerAt(u"AB", 0), QChar(u'A'));
+    EXPECT_EQ(answerAt(u"AB", 5), QChar(u' '));
+    // A missing answer under X is counted and adds a blank.
+    const GradedPosition g = gradePosition(u'X', answerAt(u"", 0));
+    EXPECT_EQ(g.count, Count::Correct);
+    EXPECT_EQ(g.mark, QChar(u' '));
+}
+
+TEST(ProgressSteps, CountsEveryStepAndPaintsOnlyANewPercentage)
+{
+    test::ScriptedUserInterface ui;
+    QStringList calls;
+    test::FakeMainServices::RecordingProgress display(calls);
+    ProgressSteps steps(display);
+    steps.begin(301); // a file of 300 lines
+    for (int i = 0; i < 300; ++i)
+        steps.step();
+    EXPECT_EQ(display.state().count, 300);
+    EXPECT_EQ(ui.eventPumps, 300);
+    ASSERT_EQ(calls.size(), 100); // start, then 1 to 99 once each
+    EXPECT_EQ(calls.front(), QStringLiteral("progress start"));
+    EXPECT_EQ(calls.at(1), QStringLiteral("progress 1"));
+    EXPECT_EQ(calls.back(), QStringLiteral("progress 99"));
+
+    // The next pass starts again from 0; steps past 100 % leave the digits alone.
+    calls.clear();
+    steps.restart(2);
+    steps.step();
+    steps.step();
+    steps.step();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("progress hide"), QStringLiteral("progress start"),
+                                  QStringLiteral("progress 50")}));
+    EXPECT_EQ(display.state().count, 3);
+}
+
+class EvaluationPhases : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(services.ok); }
+    data::Recordset *sabit() { return services.store().sabit(ExamMode::Single); }
+
+    test::ScriptedUserInterface ui;
+    test::FakeMainServices services;
+};
+
+TEST_F(EvaluationPhases, ConstantsMessagesDifferInTheFullStop)
+{
+    services.currentMode = ExamMode::Single;
+    EXPECT_FALSE(findExamConstants(services, sabit(), QStringLiteral("5")));
+    ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
+    EXPECT_FALSE(findExamConstants(services, sabit(), QStringLiteral("5")));
+    EXPECT_TRUE(findExamConstants(services, sabit(), QStringLiteral("6")));
+    EXPECT_EQ(sabit()->value(QStringLiteral("S_NO")).toString(), QStringLiteral("6"));
+    const QString then = LineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+    EXPECT_EQ(ui.messages(), (QStringList{QStringLiteral("Bu sınava ait sabit değerler girilmemiş") + then,
+                                          QStringLiteral("Bu sınava ait sabit değerler girilmemiş.") + then}));
+    EXPECT_EQ(ui.shown[0].title, QStringLiteral("Tezra"));
+    EXPECT_EQ(ui.shown[0].icon, MessageIcon::None);
+    EXPECT_EQ(services.count(QStringLiteral("sabit")), 2);
+}
+
+TEST_F(EvaluationPhases, TheExitCommitsThenRestoresPointerMenusAndDisplay)
+{
+    services.currentMode = ExamMode::Single;
+    data::Database *db = services.store().single();
+    services.lockMainMenus();
+    ui.setBusy(true);
+    ASSERT_TRUE(db->beginTransaction().ok());
+    ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
+    leaveEvaluation(services, db);
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_FALSE(ui.busy);
+    EXPECT_FALSE(services.locked);
+    EXPECT_EQ(services.calls.back(), QStringLiteral("progress hide"));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    // Committed: another connection sees the row.
+    auto other = data::Database::open(services.program.path(files::singleDatabase));
+    ASSERT_TRUE(other.ok());
+    auto rs = (*other)->openTable(QStringLiteral("sabit"));
+    ASSERT_TRUE(rs.ok());
+    EXPECT_EQ((*rs)->recordCount(), 1);
+
+    // Without a transaction of its own the exit only restores.
+    leaveEvaluation(services);
+    EXPECT_FALSE(services.locked);
+}
+
+TEST_F(EvaluationPhases, BookletKeysFallBackToAAndEmptyKeysToBlanks)
+{
+    data::Recordset *cevap = services.store().cevap(ExamMode::Single);
+    ASSERT_TRUE(test::addValues(*cevap, {{QStringLiteral("S_NO"), QStringLiteral("6")},
+                                         {QStringLiteral("sozel_a"), QStringLiteral("AAA")},
+                                         {QStringLiteral("sozel_b"), QStringLiteral("BBB")},
+                                         {QStringLiteral("sozel_e"), QStringLiteral("EEE")}}));
+    EXPECT_FALSE(findExamKeys(cevap, QStringLiteral("5")));
+    ASSERT_TRUE(findExamKeys(cevap, QStringLiteral("6")));
+    EXPECT_EQ(bookletKey(*cevap, u"B", 100), QStringLiteral("BBB"));
+    EXPECT_EQ(bookletKey(*cevap, u"E", 100), QStringLiteral("EEE"));
+    for (const char16_t *other : {u"b", u" ", u"", u"F", u"BB"})
+        EXPECT_EQ(bookletKey(*cevap, other, 100), QStringLiteral("AAA")) << QString::fromUtf16(other).toStdString();
+    EXPECT_EQ(bookletKey(*cevap, u"C", 100), QString(100, u' '));
+}
