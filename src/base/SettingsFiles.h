@@ -16,7 +16,8 @@ namespace tezra::settingsfiles {
 // a break at the very end opens no further line, so "a\r\n" is one line and "" none.
 QStringList splitLines(const QString &text);
 
-// The whole file decoded, or nothing when it cannot be opened or read. At most maxBytes are
+// The whole file decoded, or nothing when it cannot be opened or read or is not a regular
+// file (a FIFO, a device or a folder of that name is never waited for). At most maxBytes are
 // read (a file of the program folder is small; a huge one is not ours).
 std::optional<QString> readText(const QString &path, qint64 maxBytes = 1 << 20);
 
