@@ -18,7 +18,6 @@
 
 namespace tezra::exams {
 
-
 ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *owner, const QString &databaseFile)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                          | Qt::MSWindowsFixedSizeDialogHint),

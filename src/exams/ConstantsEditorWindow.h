@@ -36,10 +36,18 @@ public:
 protected:
     ConstantsEditorWindow(MainServices &services, QWidget *owner, const QString &databaseFile);
 
+    // The one window of its kind that is open, or nothing.
+    template <typename Window>
+    static QPointer<Window> &openOne()
+    {
+        static QPointer<Window> window;
+        return window;
+    }
     // Creates the one window of its kind when none is open, then brings it to the front.
     template <typename Window>
-    static void showOne(QPointer<Window> &window, MainServices &services, QWidget *owner)
+    static void showOne(MainServices &services, QWidget *owner)
     {
+        QPointer<Window> &window = openOne<Window>();
         if (!window)
             window = new Window(services, owner);
         window->show();

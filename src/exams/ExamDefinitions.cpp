@@ -219,15 +219,7 @@ Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiC
         return s;
 
     // The row is stored: the state takes what it now holds.
-    for (int slot = 1; slot <= courseSlots; ++slot) {
-        QString name = boxes.names[slot];
-        if (name.isEmpty())
-            name = QStringLiteral(" ");
-        state.courseNames[slot] = name;
-        state.courseTable[1][slot] = name;
-        const QVariant count = sabit->value(QStringLiteral("Munit%1ss").arg(slot));
-        state.courseTable[2][slot] = isEmptyValue(count) ? QVariant() : QVariant(count.toInt());
-    }
+    takeCourseSlots(state, boxes.names, *sabit);
     state.institutionNameMulti = boxes.institution;
     state.examDateMulti = boxes.date;
     state.thresholdEnabled = boxes.threshold ? 1 : 0;

@@ -134,15 +134,10 @@ void loadMultiCourseExam(DataStore &store, CurrentExamState &state)
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
         state.institutionNameMulti = storedText(sabit->value(QStringLiteral("der_adi")));
         state.examDateMulti = storedText(sabit->value(QStringLiteral("TARIH")));
-        for (int i = 1; i <= 30; ++i) {
-            QString name = storedText(sabit->value(QStringLiteral("Munit%1").arg(i)));
-            if (name.isEmpty())
-                name = QStringLiteral(" ");
-            state.courseNames[i] = name;
-            state.courseTable[1][i] = name;
-            const QVariant count = sabit->value(QStringLiteral("Munit%1ss").arg(i));
-            state.courseTable[2][i] = isEmptyValue(count) ? QVariant() : QVariant(count.toInt());
-        }
+        std::array<QString, 31> names;
+        for (int slot = 1; slot <= 30; ++slot)
+            names[slot] = storedText(sabit->value(QStringLiteral("Munit%1").arg(slot)));
+        takeCourseSlots(state, names, *sabit);
     }
     loadKeys(store, ExamMode::Multi, state);
 }

@@ -13,7 +13,6 @@
 
 namespace tezra::exams {
 
-
 ExamSelectorFrame::ExamSelectorFrame(MainServices &services, QWidget *parent)
     : QFrame(parent), services_(services)
 {

@@ -11,19 +11,11 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace tezra::exams {
 
-
 namespace {
-
-QPointer<MultiCourseConstantsWindow> &theWindow()
-{
-    static QPointer<MultiCourseConstantsWindow> window;
-    return window;
-}
 
 QLabel *label(QWidget *parent, const QString &text, int left, int top, int width, int height = 315)
 {
@@ -128,12 +120,12 @@ MultiCourseConstantsWindow::MultiCourseConstantsWindow(MainServices &services, Q
 
 void MultiCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)
 {
-    showOne(theWindow(), services, owner);
+    showOne<MultiCourseConstantsWindow>(services, owner);
 }
 
 MultiCourseConstantsWindow *MultiCourseConstantsWindow::openWindow()
 {
-    return theWindow().data();
+    return openOne<MultiCourseConstantsWindow>().data();
 }
 
 MultiCourseBoxes MultiCourseConstantsWindow::boxes() const

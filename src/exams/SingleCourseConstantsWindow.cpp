@@ -9,21 +9,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 
 namespace tezra::exams {
-
-
-namespace {
-
-QPointer<SingleCourseConstantsWindow> &theWindow()
-{
-    static QPointer<SingleCourseConstantsWindow> window;
-    return window;
-}
-
-} // namespace
 
 SingleCourseConstantsWindow::SingleCourseConstantsWindow(MainServices &services, QWidget *owner)
     : ConstantsEditorWindow(services, owner, files::singleDatabase)
@@ -77,12 +65,12 @@ SingleCourseConstantsWindow::SingleCourseConstantsWindow(MainServices &services,
 
 void SingleCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)
 {
-    showOne(theWindow(), services, owner);
+    showOne<SingleCourseConstantsWindow>(services, owner);
 }
 
 SingleCourseConstantsWindow *SingleCourseConstantsWindow::openWindow()
 {
-    return theWindow().data();
+    return openOne<SingleCourseConstantsWindow>().data();
 }
 
 SingleCourseBoxes SingleCourseConstantsWindow::boxes() const
