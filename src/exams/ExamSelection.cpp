@@ -1,6 +1,8 @@
 #include "exams/ExamSelection.h"
 
+#include "base/KeyCodes.h"
 #include "base/NumericValue.h"
+#include "base/UserInterface.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "exams/StoredValues.h"
@@ -53,10 +55,34 @@ QString withoutTrailingBlanks(QStringView text)
     return text.left(n).toString();
 }
 
+bool hasUnusableCharacter(QStringView text)
+{
+    const QStringView number = text.left(4);
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const QChar c = number.at(i);
+        if (c.category() == QChar::Other_Control)
+            return true;
+        if (c.isHighSurrogate()) {
+            if (i + 1 >= number.size() || !number.at(i + 1).isLowSurrogate())
+                return true;
+            ++i;
+        } else if (c.isLowSurrogate()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString unusableNumberMessage()
+{
+    return QStringLiteral("Sınav numarasında kullanılamayan bir karakter var.") + LineBreak +
+           QStringLiteral("Lütfen numarayı harf, rakam ve işaretlerle yeniden yazınız.");
+}
+
 std::optional<QString> examNumberFromText(QStringView text)
 {
     const QStringView number = text.left(4);
-    if (number.isEmpty())
+    if (number.isEmpty() || hasUnusableCharacter(number))
         return std::nullopt;
     const double value = numericValue(number);
     if (!(value >= 0 && value <= 9999))
@@ -106,8 +132,11 @@ QStringList examListEntries(DataStore &store, ExamMode mode)
 bool confirmExamSelection(MainServices &services, QStringView comboText)
 {
     const std::optional<QString> number = examNumberFromText(comboText);
-    if (!number)
+    if (!number) {
+        if (hasUnusableCharacter(comboText))
+            ui().message(unusableNumberMessage());
         return false;
+    }
 
     const ExamMode mode = services.mode();
     DataStore &store = services.store();

@@ -6,6 +6,7 @@
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ struct NumberCase {
     const char16_t *typed;
     std::optional<const char16_t *> number; // nothing: refused
 };
+
+void PrintTo(const NumberCase &c, std::ostream *os)
+{
+    PrintTo(QString::fromUtf16(c.typed), os);
+}
 
 class ExamNumberRule : public testing::TestWithParam<NumberCase> {};
 
@@ -43,7 +49,29 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{u"1E4", std::nullopt}, NumberCase{u"12345", u"1234"}, NumberCase{u"abc", u"abc"},
                     NumberCase{u" 7", u" 7"}, NumberCase{u"0", u"0"}, NumberCase{u"9999", u"9999"},
                     NumberCase{u"&H10", u"&H10"}, NumberCase{u"7     -  Vize", u"7"}, NumberCase{u"12  ", u"12"},
-                    NumberCase{u"    ", std::nullopt}, NumberCase{u"  -  Deneme", u"  -"}));
+                    NumberCase{u"    ", std::nullopt}, NumberCase{u"  -  Deneme", u"  -"},
+                    // Control characters and halves of surrogate pairs are refused; a whole
+                    // pair is a character like any other.
+                    NumberCase{u"1\t2", std::nullopt}, NumberCase{u"12\n", std::nullopt},
+                    NumberCase{u"\u0001", std::nullopt}, NumberCase{u"7\u007f", std::nullopt},
+                    NumberCase{u"\u00857", std::nullopt}, NumberCase{u"123\U0001F600", std::nullopt},
+                    NumberCase{u"1\U0001F600", u"1\U0001F600"}, NumberCase{u"1234\t", u"1234"}));
+
+// Halves of surrogate pairs and NUL, which a literal cannot hold.
+TEST(ExamNumberCharacters, RefusesNulAndHalfPairs)
+{
+    const QChar high(char16_t(0xD83D));
+    const QChar low(char16_t(0xDE00));
+    const QStringList cases{QString(QChar(u'\0')), QStringLiteral("1") + QChar(u'\0'), QString(high),
+                            QString(low) + QStringLiteral("7"), QStringLiteral("7") + low + high,
+                            QStringLiteral("12") + high + QStringLiteral("3")};
+    for (const QString &typed : cases) {
+        EXPECT_TRUE(exams::hasUnusableCharacter(typed)) << typed.size();
+        EXPECT_FALSE(exams::examNumberFromText(typed).has_value()) << typed.size();
+    }
+    EXPECT_FALSE(exams::hasUnusableCharacter(QString(QStringLiteral("1234") + QChar(u'\0'))))
+        << "only the four characters taken count";
+}
 
 class ExamSelection : public testing::Test {
 protected:
@@ -90,6 +118,7 @@ protected:
         ASSERT_TRUE(data::CreateMultiCourseResultsTable(*app.store().multi(), QStringLiteral("oss7")).ok());
     }
 
+    test::ScriptedUserInterface ui;
     FakeMainServices app;
 };
 
@@ -103,6 +132,24 @@ TEST_F(ExamSelection, RefusedNumberChangesNothing)
     EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("12"));
     EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Kurum"));
     EXPECT_TRUE(app.calls.isEmpty()) << app.calls.join(u',').toStdString();
+    EXPECT_TRUE(ui.shown.isEmpty()) << "an empty or out-of-range number is refused without a message";
+}
+
+TEST_F(ExamSelection, NumberWithAnUnusableCharacterIsRefusedWithTheMessage)
+{
+    app.state.singleCourseExamNo = QStringLiteral("3");
+    const QStringList cases{QStringLiteral("1\t2"), QStringLiteral("7\r"), QStringLiteral("123") + QChar(char16_t(0xD83D))};
+    for (const QString &typed : cases) {
+        ui.clear();
+        for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+            EXPECT_FALSE(select(m, typed)) << typed.toStdString();
+        ASSERT_EQ(ui.messages(), QStringList(2, exams::unusableNumberMessage()));
+        EXPECT_EQ(ui.shown.at(0).title, QStringLiteral("Tezra"));
+    }
+    EXPECT_TRUE(app.state.multiCourseExamNo.isEmpty());
+    EXPECT_EQ(app.state.singleCourseExamNo, QStringLiteral("3"));
+    EXPECT_TRUE(app.calls.isEmpty()) << app.calls.join(u',').toStdString();
+    EXPECT_EQ(rowCount(sabit(ExamMode::Multi)), 0);
 }
 
 TEST_F(ExamSelection, AcceptedNumberUpdatesCaptionAndSortChoices)
