@@ -1,6 +1,7 @@
 #include "exams/ConstantsEditorWindow.h"
 
 #include "data/Database.h"
+#include "exams/ExamDefinitions.h"
 #include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -107,6 +108,25 @@ QPushButton *ConstantsEditorWindow::addButton(const QString &name, const QString
 void ConstantsEditorWindow::showMessage(const QString &text, MessageIcon icon)
 {
     ui().message(text, icon);
+}
+
+void ConstantsEditorWindow::activated(const ActivationResult &result)
+{
+    rowRefused_ = result.activation == Activation::NotCreated;
+    if (rowRefused_)
+        showMessage(rowNotCreatedMessage(result.status.message()), MessageIcon::Warning);
+}
+
+bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)
+{
+    if (!rowRefused_)
+        return true;
+    if (Status s = addExamRow(table(), examNo); !s) {
+        showMessage(rowNotStoredMessage(s.message()), MessageIcon::Warning);
+        return false;
+    }
+    rowRefused_ = false;
+    return true;
 }
 
 void ConstantsEditorWindow::placeOnScreen()

@@ -20,6 +20,8 @@ class Recordset;
 
 namespace tezra::exams {
 
+struct ActivationResult;
+
 // What the two constants editors share: a modeless window of the main window with its own
 // connection to the mode's database over table sabit, the activation that runs at the
 // first showing and each time the operator comes back from another window of the program,
@@ -65,6 +67,12 @@ protected:
     QWidget *createNavigator(int leftTwips, int topTwips, int widthTwips);
     // A message of this window; coming back from it is not a return from another window.
     void showMessage(const QString &text, MessageIcon icon);
+    // Takes what an activation did: when the database refused the exam's new row, says so with
+    // the engine's reason and remembers it, so that "Kay&det" adds the row first.
+    void activated(const ActivationResult &result);
+    // Before a save: adds the exam's row when the last activation could not. False, after
+    // saying why, when the database still refuses it.
+    bool rowReadyForSave(const QString &examNo);
     void placeOnScreen();
 
     bool event(QEvent *event) override;
@@ -83,6 +91,7 @@ private:
     bool hadFocus_ = false;
     bool leftForOtherWindow_ = false;
     bool closed_ = false;
+    bool rowRefused_ = false;
 };
 
 } // namespace tezra::exams

@@ -34,14 +34,6 @@ bool findExamRow(data::Recordset *sabit, const QString &examNo)
     return !sabit->noMatch() && sabit->hasCurrent();
 }
 
-// Adds a row holding only the number.
-void createExamRow(data::Recordset *sabit, const QString &examNo)
-{
-    if (!sabit->addNew().ok())
-        return;
-    if (!sabit->setValue(QStringLiteral("S_NO"), examNo).ok() || !sabit->update().ok())
-        sabit->cancelUpdate();
-}
 
 // Writes the values into the current row in the order given; the first value its field
 // refuses ends the edit without storing anything.
@@ -53,19 +45,28 @@ struct FieldValue {
 
 Status writeRow(data::Recordset *sabit, const QList<FieldValue> &values)
 {
-    if (!sabit->edit().ok())
-        return Status::failure(rowNotStoredMessage());
+    if (Status s = sabit->edit(); !s)
+        return Status::failure(rowNotStoredMessage(s.message()));
     for (const FieldValue &fv : values) {
         if (!sabit->setValue(fv.field, fv.value).ok()) {
             sabit->cancelUpdate();
             return Status::failure(refusedValueMessage(fv.label));
         }
     }
-    if (!sabit->update().ok()) {
+    if (Status s = sabit->update(); !s) {
         sabit->cancelUpdate();
-        return Status::failure(rowNotStoredMessage());
+        return Status::failure(rowNotStoredMessage(s.message()));
     }
     return Status::success();
+}
+
+// The activation's answer when the exam has no row: one holding only the number is added,
+// or, when the database refuses it, nothing is and the engine's reason is given.
+ActivationResult createdOrRefused(data::Recordset *sabit, const QString &examNo)
+{
+    if (Status s = addExamRow(sabit, examNo); !s)
+        return {Activation::NotCreated, s};
+    return {Activation::Created, Status::success()};
 }
 
 int twoDigitYear(int yy)
@@ -80,9 +81,30 @@ QString refusedValueMessage(const QString &label)
     return label + QStringLiteral(" kutusundaki değer kaydedilemiyor.\rLütfen değeri düzeltip tekrar kaydediniz.");
 }
 
-QString rowNotStoredMessage()
+QString rowNotStoredMessage(const QString &reason)
 {
-    return QStringLiteral("Sınav bilgileri kaydedilemedi.\rLütfen tekrar deneyiniz.");
+    return QStringLiteral("Sınav bilgileri kaydedilemedi: ") + reason +
+           QStringLiteral("\rLütfen program klasörüne yazılabildiğinden emin olup tekrar deneyiniz.");
+}
+
+QString rowNotCreatedMessage(const QString &reason)
+{
+    return QStringLiteral("Sınavın kaydı oluşturulamadı: ") + reason +
+           QStringLiteral("\rLütfen program klasörüne yazılabildiğinden emin olup tekrar deneyiniz.");
+}
+
+Status addExamRow(data::Recordset *sabit, const QString &examNo)
+{
+    if (!sabit || !sabit->isOpen())
+        return Status::failure(QStringLiteral("veritabanı açılamadı"));
+    Status s = sabit->addNew();
+    if (s)
+        s = sabit->setValue(QStringLiteral("S_NO"), examNo);
+    if (s)
+        s = sabit->update();
+    if (!s && sabit->editing())
+        sabit->cancelUpdate();
+    return s;
 }
 
 QString rowMissingMessage()
@@ -137,15 +159,14 @@ bool multiCourseSaveEnabled(const MultiCourseBoxes &boxes)
     return sum != 0 && isAcceptedDate(boxes.date);
 }
 
-Activation activateMultiCourseEditor(data::Recordset *sabit, const QString &examNo, bool halfPoints,
-                                     MultiCourseBoxes &boxes, CurrentExamState &state)
+ActivationResult activateMultiCourseEditor(data::Recordset *sabit, const QString &examNo, bool halfPoints,
+                                           MultiCourseBoxes &boxes, CurrentExamState &state)
 {
     if (!sabit || !sabit->isOpen())
-        return Activation::NoTable;
+        return {Activation::NoTable, Status::success()};
     if (!findExamRow(sabit, examNo)) {
-        createExamRow(sabit, examNo);
         boxes.examNo = examNo;
-        return Activation::Created;
+        return createdOrRefused(sabit, examNo);
     }
 
     boxes.examNo = storedText(sabit->value(QStringLiteral("S_NO")));
@@ -176,7 +197,7 @@ Activation activateMultiCourseEditor(data::Recordset *sabit, const QString &exam
 
     for (int slot = 1; slot <= courseSlots; ++slot)
         boxes.thresholds[slot] = on ? thresholdText(boxes.counts[slot], halfPoints) : QStringLiteral("0");
-    return Activation::Loaded;
+    return {Activation::Loaded, Status::success()};
 }
 
 Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiCourseBoxes &boxes,
@@ -226,16 +247,15 @@ Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiC
     return Status::success();
 }
 
-Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &examNo, const QString &programFolder,
-                                      SingleCourseBoxes &boxes)
+ActivationResult activateSingleCourseEditor(data::Recordset *sabit, const QString &examNo,
+                                            const QString &programFolder, SingleCourseBoxes &boxes)
 {
     if (!sabit || !sabit->isOpen())
-        return Activation::NoTable;
+        return {Activation::NoTable, Status::success()};
     if (!findExamRow(sabit, examNo)) {
-        createExamRow(sabit, examNo);
         boxes.examNo = examNo;
         boxes.institution = institutionNameFromSettings(programFolder);
-        return Activation::Created;
+        return createdOrRefused(sabit, examNo);
     }
     auto orZero = [](const QString &s) { return s.isEmpty() ? QStringLiteral("0") : s; };
     boxes.examNo = storedText(sabit->value(QStringLiteral("S_NO")));
@@ -245,7 +265,7 @@ Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &exa
     boxes.penalty = orZero(storedText(sabit->value(QStringLiteral("dy"))));
     boxes.coefficient = orZero(storedText(sabit->value(QStringLiteral("SOZ_SAP"))));
     boxes.questionCount = orZero(storedText(sabit->value(QStringLiteral("sosss"))));
-    return Activation::Loaded;
+    return {Activation::Loaded, Status::success()};
 }
 
 QString clampedQuestionCount(QStringView text)

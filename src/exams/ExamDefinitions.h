@@ -61,16 +61,27 @@ bool isAcceptedDate(QStringView text);
 bool multiCourseSaveEnabled(const MultiCourseBoxes &boxes);
 
 enum class Activation {
-    NoTable, // the window's connection is not open: nothing is shown or created
-    Loaded,  // the exam's row was found and shown
-    Created, // the exam had no row; one holding only its number was added
+    NoTable,    // the window's connection is not open: nothing is shown or created
+    Loaded,     // the exam's row was found and shown
+    Created,    // the exam had no row; one holding only its number was added
+    NotCreated, // the exam had no row and the database refused to add one
 };
+
+struct ActivationResult {
+    Activation activation = Activation::NoTable;
+    Status status; // with NotCreated: the engine's reason
+    friend bool operator==(const ActivationResult &r, Activation a) { return r.activation == a; }
+};
+
+// Adds a row holding only the exam's number, or says why the database refused it; a refused
+// row leaves nothing behind.
+Status addExamRow(data::Recordset *sabit, const QString &examNo);
 
 // Activation of the multi-course editor: loads the exam's row into the boxes, or adds a row
 // holding only the number when there is none. Sets the threshold switch of the state from B
 // when it loads a row.
-Activation activateMultiCourseEditor(data::Recordset *sabit, const QString &examNo, bool halfPoints,
-                                     MultiCourseBoxes &boxes, CurrentExamState &state);
+ActivationResult activateMultiCourseEditor(data::Recordset *sabit, const QString &examNo, bool halfPoints,
+                                           MultiCourseBoxes &boxes, CurrentExamState &state);
 
 // "Kay&det" of the multi-course editor. Fills empty count and threshold boxes with "0" and
 // empty names with " ", then writes the exam's row and refreshes the exam state. Every value
@@ -94,8 +105,8 @@ struct SingleCourseBoxes {
 
 // Activation of the single-course editor. A new exam's row holds only its number, and the
 // institution box is prefilled with the first line of sinav.ini in the program folder.
-Activation activateSingleCourseEditor(data::Recordset *sabit, const QString &examNo, const QString &programFolder,
-                                      SingleCourseBoxes &boxes);
+ActivationResult activateSingleCourseEditor(data::Recordset *sabit, const QString &examNo,
+                                            const QString &programFolder, SingleCourseBoxes &boxes);
 
 // The question count as "Kay&det" writes it: 100 above 100, 0 below 0, otherwise the text.
 QString clampedQuestionCount(QStringView text);
@@ -111,9 +122,10 @@ Status saveSingleCourseExam(data::Recordset *sabit, const QString &examNo, const
 // holds. Fields of other types keep the designed length.
 int boxLength(const data::TableDef &table, const QString &field, int designed);
 
-// The messages of the saves.
+// The messages of the activations and saves; a reason is the engine's.
 QString refusedValueMessage(const QString &label);
-QString rowNotStoredMessage();
+QString rowNotStoredMessage(const QString &reason);
+QString rowNotCreatedMessage(const QString &reason);
 QString rowMissingMessage();
 
 } // namespace tezra::exams

@@ -164,9 +164,11 @@ void MultiCourseConstantsWindow::setBoxes(const MultiCourseBoxes &b)
 void MultiCourseConstantsWindow::Form_Activate()
 {
     MultiCourseBoxes b = boxes();
-    activateMultiCourseEditor(table(), services_.examState().multiCourseExamNo, services_.settings().halfPointThresholds,
-                              b, services_.examState());
+    const ActivationResult result = activateMultiCourseEditor(
+        table(), services_.examState().multiCourseExamNo, services_.settings().halfPointThresholds, b,
+        services_.examState());
     setBoxes(b);
+    activated(result);
 }
 
 void MultiCourseConstantsWindow::txtFields_Change()
@@ -199,6 +201,8 @@ bool MultiCourseConstantsWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MultiCourseConstantsWindow::Command1_Click()
 {
+    if (!rowReadyForSave(services_.examState().multiCourseExamNo))
+        return;
     MultiCourseBoxes b = boxes();
     const Status saved = saveMultiCourseExam(table(), services_.examState().multiCourseExamNo, b, services_.examState());
     setBoxes(b);

@@ -100,12 +100,16 @@ void SingleCourseConstantsWindow::setBoxes(const SingleCourseBoxes &b)
 void SingleCourseConstantsWindow::Form_Activate()
 {
     SingleCourseBoxes b = boxes();
-    activateSingleCourseEditor(table(), services_.examState().singleCourseExamNo, services_.programFolder(), b);
+    const ActivationResult result =
+        activateSingleCourseEditor(table(), services_.examState().singleCourseExamNo, services_.programFolder(), b);
     setBoxes(b);
+    activated(result);
 }
 
 void SingleCourseConstantsWindow::Command1_Click()
 {
+    if (!rowReadyForSave(services_.examState().singleCourseExamNo))
+        return;
     const Status saved =
         saveSingleCourseExam(table(), services_.examState().singleCourseExamNo, boxes(), services_.examState());
     if (!saved) {

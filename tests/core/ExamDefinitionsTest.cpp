@@ -302,6 +302,58 @@ TEST_F(ExamEditor, SaveWithoutTheExamsRowWritesNothing)
               Activation::NoTable);
 }
 
+TEST_F(ExamEditor, ADatabaseThatRefusesWritesIsReportedWithTheEnginesReason)
+{
+    // The editor's connection may read but not write, as on a read-only file or folder.
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+        ASSERT_TRUE(connection[int(m)]->execute(QStringLiteral("PRAGMA query_only = ON")).ok());
+    auto refusedByTheEngine = [](const Status &s) {
+        return !s.ok() && s.message().contains(QStringLiteral("readonly"));
+    };
+
+    // A new exam: its row cannot be added, and the activation says so instead of "created".
+    exams::MultiCourseBoxes multi;
+    const exams::ActivationResult m =
+        exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("7"), false, multi, app.state);
+    EXPECT_EQ(m.activation, Activation::NotCreated);
+    EXPECT_TRUE(refusedByTheEngine(m.status)) << m.status.message().toStdString();
+    EXPECT_EQ(multi.examNo, QStringLiteral("7"));
+    EXPECT_FALSE(editor(ExamMode::Multi)->editing()) << "nothing half-added is left behind";
+    EXPECT_EQ(mainSabit(ExamMode::Multi)->recordCount(), 0);
+
+    app.writeSettingsFile(QStringLiteral("Dorvak"));
+    exams::SingleCourseBoxes single;
+    const exams::ActivationResult s =
+        exams::activateSingleCourseEditor(editor(ExamMode::Single), QStringLiteral("3"), app.programFolder(), single);
+    EXPECT_EQ(s.activation, Activation::NotCreated);
+    EXPECT_TRUE(refusedByTheEngine(s.status)) << s.status.message().toStdString();
+    EXPECT_EQ(single.institution, QStringLiteral("Dorvak"));
+    EXPECT_EQ(mainSabit(ExamMode::Single)->recordCount(), 0);
+    EXPECT_TRUE(refusedByTheEngine(exams::addExamRow(editor(ExamMode::Single), QStringLiteral("3"))));
+
+    // An existing row: the save is refused with the engine's reason, and the state keeps its values.
+    ASSERT_TRUE(addRow(mainSabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("7")}}));
+    ASSERT_TRUE(addRow(mainSabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("3")}}));
+    app.state.examDateMulti = QStringLiteral("eski");
+    app.state.examDateSingle = QStringLiteral("eski");
+    exams::MultiCourseBoxes boxes = filledBoxes();
+    const Status savedMulti = exams::saveMultiCourseExam(editor(ExamMode::Multi), QStringLiteral("7"), boxes, app.state);
+    EXPECT_TRUE(refusedByTheEngine(savedMulti)) << savedMulti.message().toStdString();
+    EXPECT_TRUE(savedMulti.message().startsWith(exams::rowNotStoredMessage(QString()).section(u':', 0, 0)));
+    single.date = QStringLiteral("10.06.2024");
+    const Status savedSingle =
+        exams::saveSingleCourseExam(editor(ExamMode::Single), QStringLiteral("3"), single, app.state);
+    EXPECT_TRUE(refusedByTheEngine(savedSingle)) << savedSingle.message().toStdString();
+    EXPECT_EQ(app.state.examDateMulti, QStringLiteral("eski"));
+    EXPECT_EQ(app.state.examDateSingle, QStringLiteral("eski"));
+
+    // Writable again: a new exam's row is added as before.
+    ASSERT_TRUE(connection[int(ExamMode::Multi)]->execute(QStringLiteral("PRAGMA query_only = OFF")).ok());
+    EXPECT_EQ(exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("8"), false, multi, app.state),
+              Activation::Created);
+    EXPECT_TRUE(seekExamRow(mainSabit(ExamMode::Multi), QStringLiteral("8")));
+}
+
 TEST_F(ExamEditor, SingleCourseActivationPrefillsTheInstitutionOfANewExam)
 {
     app.writeSettingsFile(QStringLiteral("Dorvak"));

@@ -1,7 +1,9 @@
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
 
+#include "data/Database.h"
 #include "services/CurrentExamState.h"
+#include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
@@ -316,6 +318,54 @@ TEST_F(MultiCourseWindow, RefusedValueKeepsTheWindowOpen)
     EXPECT_EQ(child(w, QStringLiteral("Text1_5"))->text(), QStringLiteral(" "));
 }
 
+// The database refuses new rows of sabit with the engine's error, as a read-only file would.
+void refuseNewExamRows(data::Database &db, bool refuse)
+{
+    const Status s = db.execute(refuse ? QStringLiteral("CREATE TRIGGER refuse_sabit BEFORE INSERT ON sabit "
+                                                        "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END")
+                                       : QStringLiteral("DROP TRIGGER refuse_sabit"));
+    ASSERT_TRUE(s.ok()) << s.message().toStdString();
+}
+
+TEST_F(MultiCourseWindow, ARowTheDatabaseRefusesIsReportedAndAddedWhenItCanBe)
+{
+    refuseNewExamRows(*app.store().multi(), true);
+    app.state.multiCourseExamNo = QStringLiteral("7");
+    auto *w = open<exams::MultiCourseConstantsWindow>();
+    ASSERT_TRUE(w);
+    const QString reason = QStringLiteral("attempt to write a readonly database");
+    ASSERT_EQ(ui.messages(), QStringList{exams::rowNotCreatedMessage(reason)});
+    EXPECT_EQ(ui.shown.at(0).title, QStringLiteral("Tezra"));
+    EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->text(), QStringLiteral("7"));
+    EXPECT_EQ(app.store().sabit(ExamMode::Multi)->recordCount(), 0);
+
+    // "Kay&det" tries again and says why it cannot write, never that the row is missing.
+    QTest::keyClicks(child(w, QStringLiteral("txtFields1_14")), QStringLiteral("02.05.2024"));
+    QTest::keyClicks(child(w, QStringLiteral("txtFields_0")), QStringLiteral("40"));
+    auto *save = child<QPushButton>(w, QStringLiteral("Command1"));
+    ASSERT_TRUE(save->isEnabled());
+    ui.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(ui.messages(), QStringList{exams::rowNotStoredMessage(reason)});
+    flushDeletes();
+    EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w);
+    EXPECT_EQ(child(w, QStringLiteral("txtFields_0"))->text(), QStringLiteral("40")) << "what was typed stays";
+    EXPECT_TRUE(app.state.examDateMulti.isEmpty());
+
+    // Once the database takes rows again, the same save adds the row and stores it.
+    refuseNewExamRows(*app.store().multi(), false);
+    ui.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+    flushDeletes();
+    EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), nullptr);
+    data::Recordset *r = row(ExamMode::Multi, QStringLiteral("7"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->value(QStringLiteral("TARIH")).toString(), QStringLiteral("02.05.2024"));
+    EXPECT_EQ(r->value(QStringLiteral("Munit1ss")).toInt(), 40);
+    EXPECT_EQ(app.store().sabit(ExamMode::Multi)->recordCount(), 1);
+}
+
 TEST_F(MultiCourseWindow, EscAndTheCloseBoxCloseWithoutSaving)
 {
     app.state.multiCourseExamNo = QStringLiteral("7");
@@ -372,6 +422,24 @@ TEST_F(SingleCourseWindow, NewExamWithTheSettingsInstitutionThenSaveWithEnter)
     EXPECT_EQ(app.state.singleCourseQuestionCount, QStringLiteral("100"));
     EXPECT_EQ(app.state.courseNames[1], QStringLiteral("ŞEHİR BİL"));
     EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
+}
+
+TEST_F(SingleCourseWindow, ARowTheDatabaseRefusesIsReportedOnOpeningAndSaving)
+{
+    refuseNewExamRows(*app.store().single(), true);
+    app.state.singleCourseExamNo = QStringLiteral("3");
+    auto *w = open<exams::SingleCourseConstantsWindow>();
+    ASSERT_TRUE(w);
+    const QString reason = QStringLiteral("attempt to write a readonly database");
+    ASSERT_EQ(ui.messages(), QStringList{exams::rowNotCreatedMessage(reason)});
+    QTest::keyClicks(child(w, QStringLiteral("txtFields_13")), QStringLiteral("10.06.2024"));
+    ui.clear();
+    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("Command1")), Qt::LeftButton);
+    ASSERT_EQ(ui.messages(), QStringList{exams::rowNotStoredMessage(reason)});
+    flushDeletes();
+    EXPECT_EQ(exams::SingleCourseConstantsWindow::openWindow(), w);
+    EXPECT_EQ(app.store().sabit(ExamMode::Single)->recordCount(), 0);
+    EXPECT_TRUE(app.state.examDateSingle.isEmpty());
 }
 
 TEST_F(SingleCourseWindow, ComingBackShowsTheStoredRowAndEscClosesWithoutSaving)
