@@ -2,6 +2,7 @@
 
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
+#include "app/InstallationSettings.h"
 #include "app/LoginDialog.h"
 #include "app/ProgressFrame.h"
 #include "base/KeyCodes.h"
@@ -11,7 +12,9 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
+#include "sheets/ReaderProgram.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/GuiPictures.h"
 
@@ -84,6 +87,8 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     selector_ = new exams::ExamSelectorFrame(*this, client_);
     placeFrame(selector_, 60, 840);
     selector_->hide();
+    keyFrameMulti_ = new sheets::AnswerKeyFrame(*this, ExamMode::Multi, client_);
+    keyFrameSingle_ = new sheets::AnswerKeyFrame(*this, ExamMode::Single, client_);
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
 
@@ -429,8 +434,24 @@ void MainWindow::grupgir_Click()
     sheets::GroupCodesDialog::grupgir_Click(*this, this);
 }
 
-void MainWindow::cevap_Click() {}
-void MainWindow::optik_Click() {}
+void MainWindow::cevap_Click()
+{
+    setStatusText(QString());
+    sheets::AnswerKeyFrame *frame = keyFrame(mode());
+    placeFrame(frame, 0, 840);
+    frame->openForCurrentExam();
+}
+
+void MainWindow::optik_Click()
+{
+    sheets::optik_Click(*this);
+}
+
+QString MainWindow::readerProgramCommand() const
+{
+    return readInstallationSettings(folder_).readerProgram;
+}
+
 void MainWindow::kontrol_Click() {}
 void MainWindow::karneliste_Click() {}
 void MainWindow::fre1_Click() {}

@@ -21,6 +21,9 @@ class QToolBar;
 namespace tezra::exams {
 class ExamSelectorFrame;
 }
+namespace tezra::sheets {
+class AnswerKeyFrame;
+}
 
 namespace tezra::app {
 
@@ -57,6 +60,7 @@ public:
     CurrentExamState &examState() override { return examState_; }
     const GeneralSettings &settings() const override { return settings_; }
     QString programFolder() const override { return folder_; }
+    QString readerProgramCommand() const override;
     ProgressDisplay &progressDisplay() override { return progressDisplay_; }
 
     // The progress display (Frame5): its step count and the three operations on it.
@@ -79,6 +83,8 @@ public:
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
     exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
     ProgressFrame *progressFrame() const { return progressFrame_; }
+    // The answer-key frame of a mode (Frame1, Frame8).
+    sheets::AnswerKeyFrame *keyFrame(ExamMode m) const { return m == ExamMode::Multi ? keyFrameMulti_ : keyFrameSingle_; }
     GeneralSettingsWindow *settingsWindow() const;
 
     QString ReaderFilePath;
@@ -154,6 +160,8 @@ private:
     QLabel *versionLabel_ = nullptr;
     exams::ExamSelectorFrame *selector_ = nullptr;
     ProgressFrame *progressFrame_ = nullptr;
+    sheets::AnswerKeyFrame *keyFrameMulti_ = nullptr;
+    sheets::AnswerKeyFrame *keyFrameSingle_ = nullptr;
     QPointer<GeneralSettingsWindow> settingsWindow_;
     QString combo2Text_;
     QString combo6Text_;

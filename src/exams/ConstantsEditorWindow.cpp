@@ -6,13 +6,12 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtRecordNavigator.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -64,35 +63,9 @@ void ConstantsEditorWindow::setKeyButtons(QPushButton *defaultButton, QPushButto
 
 QWidget *ConstantsEditorWindow::createNavigator(int leftTwips, int topTwips, int widthTwips)
 {
-    auto *navigator = new QWidget(this);
-    navigator->setObjectName(QStringLiteral("Data1"));
+    QWidget *navigator = createRecordNavigator(this, QStringLiteral("Data1"), QStringLiteral("Data1"),
+                                               [this] { return sabit_.get(); });
     navigator->setGeometry(twips(leftTwips), twips(topTwips), twips(widthTwips), twips(315));
-    auto *layout = new QHBoxLayout(navigator);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    auto button = [&](const QString &text, auto move) {
-        auto *b = new QPushButton(text, navigator);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(twips(300));
-        connect(b, &QPushButton::clicked, this, [this, move] {
-            if (sabit_)
-                move(sabit_.get());
-        });
-        layout->addWidget(b);
-    };
-    button(QStringLiteral("|<"), [](data::Recordset *rs) { rs->moveFirst().ignore(); });
-    button(QStringLiteral("<"), [](data::Recordset *rs) {
-        if (rs->movePrevious().ok() && rs->bof())
-            rs->moveFirst().ignore();
-    });
-    auto *caption = new QLabel(QStringLiteral("Data1"), navigator);
-    caption->setAlignment(Qt::AlignCenter);
-    layout->addWidget(caption, 1);
-    button(QStringLiteral(">"), [](data::Recordset *rs) {
-        if (rs->moveNext().ok() && rs->eof())
-            rs->moveLast().ignore();
-    });
-    button(QStringLiteral(">|"), [](data::Recordset *rs) { rs->moveLast().ignore(); });
     return navigator;
 }
 

@@ -35,6 +35,8 @@ public:
     virtual CurrentExamState &examState() = 0;
     virtual const GeneralSettings &settings() const = 0;
     virtual QString programFolder() const = 0;
+    // The command line that starts the optical reader's program (an installation setting).
+    virtual QString readerProgramCommand() const = 0;
 
     virtual ProgressDisplay &progressDisplay() = 0;
     // The command "&Sabit bilgiler": opens the constants editor of the current mode's exam.

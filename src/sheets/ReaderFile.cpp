@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <array>
+#include <cstring>
 
 namespace tezra::sheets {
 namespace {
@@ -186,15 +187,20 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     return count;
 }
 
-// Appends the text cut to its width and filled up with blanks, as code page 1254 bytes.
-void appendField(QByteArray &out, const QString &text, int width)
+// Writes the text cut to its width and filled up with blanks, as code page 1254 bytes, at
+// `at`; returns the position after it.
+char *putField(char *at, const QString &text, int width)
 {
     const qsizetype n = std::min<qsizetype>(text.size(), width);
+    const QChar *chars = text.constData();
     for (qsizetype i = 0; i < n; ++i) {
-        const int b = cp1254::encodeChar(text.at(i));
-        out.append(b < 0 ? '?' : char(b));
+        const char16_t u = chars[i].unicode();
+        // Plain ASCII is its own byte; the rest goes through the code page.
+        const int b = u < 0x80 ? int(u) : cp1254::encodeChar(chars[i]);
+        *at++ = b < 0 ? '?' : char(b);
     }
-    out.append(width - n, ' ');
+    std::memset(at, ' ', std::size_t(width - n));
+    return at + (width - n);
 }
 
 Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &layout)
@@ -209,15 +215,20 @@ Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &l
                                + shownPath(path) + QStringLiteral(" dosyasının yazılabildiğini denetleyip tekrar deneyin."));
     };
 
+    const qsizetype lineBytes = lineWidth(layout) + 2;
     QByteArray out;
-    out.reserve(qsizetype(osgecici.recordCount()) * (lineWidth(layout) + 2));
+    out.reserve(qsizetype(osgecici.recordCount()) * lineBytes);
     for (Status s = osgecici.moveFirst(); !osgecici.eof(); s = osgecici.moveNext()) {
         if (!s)
             return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
+        const qsizetype start = out.size();
+        out.resize(start + lineBytes);
+        char *at = out.data() + start;
         for (std::size_t k = 0; k < layout.columns.size(); ++k)
-            appendField(out, positions[k] < 0 ? QString() : osgecici.value(positions[k]).toString(),
-                        layout.columns[k].width);
-        out.append("\r\n", 2);
+            at = putField(at, positions[k] < 0 ? QString() : osgecici.value(positions[k]).toString(),
+                          layout.columns[k].width);
+        *at++ = '\r';
+        *at = '\n';
     }
     if (Status written = settingsfiles::writeAtomically(path, out); !written)
         return failure(written.message());

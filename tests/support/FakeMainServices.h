@@ -65,6 +65,7 @@ public:
     CurrentExamState &examState() override { return state; }
     const GeneralSettings &settings() const override { return generalSettings; }
     QString programFolder() const override { return folder.path(); }
+    QString readerProgramCommand() const override { return readerCommand; }
 
     ProgressDisplay &progressDisplay() override { return progress; }
     void sabit_Click() override { calls.append(QStringLiteral("sabit")); }
@@ -91,6 +92,7 @@ public:
     QString readerFile;
     QString deletePrefix;
     QVariant position;
+    QString readerCommand = QStringLiteral("sekoku.exe");
 
     // Records the display's operations in calls ("progress start", "progress 42", "progress hide").
     class RecordingProgress final : public ProgressDisplay {

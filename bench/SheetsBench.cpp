@@ -1,0 +1,121 @@
+// The reader file on the largest exam the program meets ("tezra_bench sheets [SHEETS]"):
+// a multi-course reader file of SHEETS lines (100,000 when not given, 28 MB), each with a
+// Turkish name, a number, a booklet and 250 answers;
+//   1. import it into OSGECICI of a shipped sinav.db that already holds as many sheets (the
+//      second import of an exam), in one transaction;
+//   2. write it back through the atomic write;
+// checks that the file came back byte for byte, and the peak memory of the run.
+#include "base/Cp1254Codec.h"
+#include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "sheets/ReaderFile.h"
+
+#include "Bench.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tezra;
+using namespace tezra::bench;
+
+namespace {
+
+// The imports set the busy pointer; the benchmark has no one to show it to.
+class QuietInterface final : public UserInterface {
+public:
+    void message(const QString &, MessageIcon, const QString &) override {}
+    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Cancel; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
+    QString openFileName(const FileDialogRequest &) override { return QString(); }
+    QString saveFileName(const FileDialogRequest &) override { return QString(); }
+    void endProgram(int) override {}
+    void setBusy(bool) override {}
+    void processEvents() override {}
+};
+
+QByteArray readerFile(int sheets)
+{
+    static const char *const names[] = {"\xC7" "A\xD0" "LAR \xDE\xDC" "KR\xDC", "AY\xDE" "E YILMAZ", "\xDD" "LKER I\xDEIK",
+                                        "G\xDC" "L\xDE" "EN \xD6Z", "MEHMET \xC7" "EL\xDD" "K"};
+    XorShift random;
+    QByteArray file;
+    file.reserve(qsizetype(sheets) * 283);
+    for (int i = 0; i < sheets; ++i) {
+        QByteArray line = QByteArray(names[random.below(5)]).leftJustified(20, ' ');
+        line += QByteArray::number(20240000 + i).leftJustified(10, ' ');
+        line += char('A' + random.below(5));
+        for (int q = 0; q < 250; ++q)
+            line += " ABCDEabcde*"[random.below(12)];
+        file += line + "\r\n";
+    }
+    return file;
+}
+
+void runSheetsBench(int sheets)
+{
+    if (sheets <= 0)
+        sheets = 100000;
+    QuietInterface quiet;
+    setUserInterface(&quiet);
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail("no temporary folder");
+        return;
+    }
+    const QString dbPath = QDir(dir.path()).filePath(QStringLiteral("sinav.db"));
+    const QString filePath = QDir(dir.path()).filePath(QStringLiteral("oku.dat"));
+    check(data::createShippedDatabase(dbPath, data::ShippedDatabase::Multi), "shipped database");
+    Result<std::unique_ptr<data::Database>> opened = data::Database::open(dbPath);
+    check(opened.status(), "open");
+    std::unique_ptr<data::Database> db = opened.take();
+    Result<std::unique_ptr<data::Recordset>> rs = db->openTable(QStringLiteral("OSGECICI"));
+    check(rs.status(), "OSGECICI");
+    data::Recordset &osgecici = **rs;
+
+    QByteArray expected;
+    {
+        const QByteArray bytes = readerFile(sheets);
+        QFile f(filePath);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
+            fail("reader file not written");
+            return;
+        }
+        std::printf("tezra_bench: multi-course reader file of %d sheets (%.1f MB), one core\n", sheets,
+                    double(bytes.size()) / 1e6);
+        // Only the digest is kept, so that the figure of memory is the operations' own.
+        expected = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+    // The table holds the sheets of a first import already.
+    Result<int> first = sheets::ImportSheetsMulti(filePath, *db, osgecici);
+    check(first.status(), "first import");
+
+    QElapsedTimer timer;
+    timer.start();
+    Result<int> count = sheets::ImportSheetsMulti(filePath, *db, osgecici);
+    report("import the reader file (empty and fill OSGECICI)", timer.nsecsElapsed() / 1e9, 1.0);
+    check(count.status(), "import");
+    if (count.ok() && *count != sheets)
+        fail("the import did not add every sheet");
+
+    timer.start();
+    check(sheets::WriteBackSheetsMulti(filePath, osgecici), "write-back");
+    report("write the reader file back (atomic, full-width lines)", timer.nsecsElapsed() / 1e9, 1.0);
+
+    QFile back(filePath);
+    QCryptographicHash written(QCryptographicHash::Sha256);
+    if (!back.open(QIODevice::ReadOnly) || !written.addData(&back) || written.result() != expected)
+        fail("the written file differs from the file read");
+    setUserInterface(nullptr);
+    reportPeakMemory(200);
+}
+
+const bool registered = add({"sheets", "the reader file: import and write-back of a large exam", runSheetsBench});
+
+} // namespace
