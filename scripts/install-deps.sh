@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev
-  libgtest-dev googletest
+  libgtest-dev googletest python3-xlwt
   qt6-translations-l10n xvfb xauth fonts-dejavu-core
 )
 

@@ -36,6 +36,19 @@ Status runSteps(std::initializer_list<std::function<Status()>> steps)
 
 } // namespace
 
+const QStringList &multiCourseStems()
+{
+    static const QStringList stems = [] {
+        QStringList s{QStringLiteral("TUR"), QStringLiteral("MAT"), QStringLiteral("ITA"), QStringLiteral("COG"),
+                      QStringLiteral("TKU"), QStringLiteral("TYU"), QStringLiteral("GEL"), QStringLiteral("OGR"),
+                      QStringLiteral("REH"), QStringLiteral("PRO"), QStringLiteral("OGY"), QStringLiteral("OLC")};
+        for (int k = 13; k <= 30; ++k)
+            s.append(QStringLiteral("d%1").arg(k));
+        return s;
+    }();
+    return stems;
+}
+
 const QList<FieldDef> &multiCourseResultsFields()
 {
     static const QList<FieldDef> fields = [] {
@@ -47,17 +60,12 @@ const QList<FieldDef> &multiCourseResultsFields()
                           F::single(QStringLiteral("E_EBY")),       F::single(QStringLiteral("E_EBN")),
                           F::single(QStringLiteral("E_GYPUAN")),    F::single(QStringLiteral("E_GKPUAN")),
                           F::single(QStringLiteral("E_EBPUAN")),    F::single(QStringLiteral("E_KPPUAN"))};
-        f += courseFields({QStringLiteral("TUR"), QStringLiteral("MAT"), QStringLiteral("ITA"), QStringLiteral("COG"),
-                           QStringLiteral("TKU"), QStringLiteral("TYU"), QStringLiteral("GEL"), QStringLiteral("OGR"),
-                           QStringLiteral("REH"), QStringLiteral("PRO"), QStringLiteral("OGY"), QStringLiteral("OLC")});
+        f += courseFields(multiCourseStems().mid(0, 12));
         f += {F::single(QStringLiteral("E_ASP")),      F::single(QStringLiteral("der_GYE")),
               F::single(QStringLiteral("der_GKU")),    F::single(QStringLiteral("der_EBI")),
               F::single(QStringLiteral("der_KPS")),    F::text(QStringLiteral("E_CEVSOS"), 250),
               F::single(QStringLiteral("tt")),         F::text(QStringLiteral("E_KT"), 1)};
-        QStringList stems;
-        for (int k = 13; k <= 30; ++k)
-            stems.append(QStringLiteral("d%1").arg(k));
-        f += courseFields(stems);
+        f += courseFields(multiCourseStems().mid(12));
         return f;
     }();
     return fields;

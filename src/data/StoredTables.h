@@ -8,6 +8,9 @@
 
 namespace tezra::data {
 
+// Stems of the result fields of course slots 1 to 30 ("TUR" ... "OLC", "d13" ... "d30"):
+// slot k has E_<stem>D (correct), E_<stem>Y (wrong) and E_<stem>N (score).
+const QStringList &multiCourseStems();
 // Layout of the multi-course results table: 114 fields and the ten indexes made at creation.
 const QList<FieldDef> &multiCourseResultsFields();
 const QList<IndexDef> &multiCourseResultsIndexes();

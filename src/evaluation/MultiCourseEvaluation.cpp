@@ -1,17 +1,458 @@
 #include "evaluation/MultiCourseEvaluation.h"
 
+#include "base/KeyCodes.h"
+#include "base/TurkishText.h"
 #include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "evaluation/Grading.h"
+#include "evaluation/MultiCourseGrading.h"
+#include "evaluation/MultiCourseReaderFile.h"
+#include "evaluation/NamesWorkbook.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/FileDialogClass.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 
+#include <QFileInfo>
+#include <QHash>
+
+#include <optional>
+
 namespace tezra::evaluation {
+
+namespace {
+
+using data::Recordset;
+
+const QString dialogTitle = QStringLiteral("Dosya Aç");
+constexpr int pathMustExist = 0x800;
+
+// Drives the progress display one step at a time; the display is repainted only when the
+// percentage it shows changes.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(ProgressDisplay &display) : display_(display) {}
+
+    void start(double total)
+    {
+        display_.state().total = total;
+        display_.state().count = 0;
+        display_.start();
+        shown_ = ProgressDigits{};
+    }
+    void step()
+    {
+        display_.state().count += 1;
+        const std::optional<ProgressDigits> digits = progressDigits(display_.state());
+        if (digits && *digits != shown_) {
+            display_.showPercent();
+            shown_ = *digits;
+        }
+    }
+
+private:
+    ProgressDisplay &display_;
+    ProgressDigits shown_;
+};
+
+// Positions of the fields that the evaluation writes in a results table; -1 for a field the
+// table lacks (setting it then fails and is skipped, like any failing step).
+struct ResultsFields {
+    explicit ResultsFields(const Recordset &rs)
+        : examNo(rs.fieldPosition(QStringLiteral("s_no"))), name(rs.fieldPosition(QStringLiteral("E_Adi"))),
+          booklet(rs.fieldPosition(QStringLiteral("E_KT"))), number(rs.fieldPosition(QStringLiteral("E_Grno"))),
+          graded(rs.fieldPosition(QStringLiteral("E_CEVSOS"))), total(rs.fieldPosition(QStringLiteral("E_KPPUAN"))),
+          rank(rs.fieldPosition(QStringLiteral("der_KPS")))
+    {
+        static const char16_t *groups[] = {u"GY", u"GK", u"EB"};
+        for (int g = 0; g < CourseGroups; ++g) {
+            const QString stem = QStringLiteral("E_") + QString::fromUtf16(groups[g]);
+            groupCorrect[std::size_t(g)] = rs.fieldPosition(stem + u'D');
+            groupWrong[std::size_t(g)] = rs.fieldPosition(stem + u'Y');
+            groupScore[std::size_t(g)] = rs.fieldPosition(stem + QStringLiteral("PUAN"));
+        }
+        const QStringList &stems = data::multiCourseStems();
+        for (int k = 0; k < CourseSlots; ++k) {
+            const QString stem = QStringLiteral("E_") + stems.at(k);
+            correct[std::size_t(k)] = rs.fieldPosition(stem + u'D');
+            wrong[std::size_t(k)] = rs.fieldPosition(stem + u'Y');
+            score[std::size_t(k)] = rs.fieldPosition(stem + u'N');
+        }
+    }
+
+    int examNo, name, booklet, number, graded, total, rank;
+    std::array<int, CourseGroups> groupCorrect{}, groupWrong{}, groupScore{};
+    std::array<int, CourseSlots> correct{}, wrong{}, score{};
+};
+
+// A read sheet as it went into OSGECICI.
+struct Sheet {
+    int record = 0; // in the reader file
+    QString name;   // from the record, or from the names workbook
+};
+
+// E_KT: the booklet letter as read when it is one of A to E in either case, otherwise "A".
+QString resultsBooklet(const QString &booklet)
+{
+    if (booklet.size() == 1 && QStringView(u"ABCDEabcde").contains(booklet.front()))
+        return booklet;
+    return QStringLiteral("A");
+}
+
+// The key field of a sheet's booklet: sozel_a to sozel_e for exactly "A" to "E", else sozel_a.
+int keyOfBooklet(const QString &booklet)
+{
+    if (booklet.size() == 1 && booklet.front() >= u'A' && booklet.front() <= u'E')
+        return booklet.front().unicode() - u'A';
+    return 0;
+}
+
+class MultiCourseRun {
+public:
+    explicit MultiCourseRun(MainServices &services)
+        : services_(services), store_(services.store()), settings_(services.settings()),
+          progress_(services.progressDisplay())
+    {
+    }
+
+    void run()
+    {
+        if (!readConstants())
+            return;
+        if (!readInputs())
+            return;
+        if (!beginWriting())
+            return;
+        importSheets();
+        gradeAndStore();
+    }
+
+    // Every way out: the transaction committed, the normal pointer, the menus unlocked and the
+    // progress display hidden.
+    void exit()
+    {
+        if (transaction_ && transaction_->active()) {
+            if (Status s = transaction_->commit(); !s) {
+                if (store_.multi() && store_.multi()->inTransaction())
+                    store_.multi()->rollback().ignore();
+                ui().message(QStringLiteral("Değerlendirme sonuçları kaydedilemedi: %1").arg(s.message()) + LineBreak +
+                             QStringLiteral("Lütfen tekrar değerlendirin."));
+            }
+        }
+        transaction_.reset();
+        ui().setBusy(false);
+        services_.unlockMainMenus();
+        progress_.hide();
+    }
+
+private:
+    // The exam's constants from sabit, or false after the message and the constants editor.
+    bool readConstants()
+    {
+        services_.setStatusText(QString());
+        Recordset *sabit = store_.sabit(ExamMode::Multi);
+        const QString &examNo = services_.examState().multiCourseExamNo;
+        const QString missingText = QStringLiteral("Bu sınava ait sabit değerler girilmemiş");
+        const QString thenEvaluate = LineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
+        if (!sabit || sabit->recordCount() == 0) {
+            ui().message(missingText + thenEvaluate);
+            services_.sabit_Click();
+            return false;
+        }
+        sabit->setIndex(QStringLiteral("S_NO")).ignore();
+        if (!sabit->seek({examNo}).ok() || sabit->noMatch()) {
+            ui().message(missingText + u'.' + thenEvaluate);
+            services_.sabit_Click();
+            return false;
+        }
+        // B: 0 turns the threshold rule off; any other value, no value included, turns it on.
+        const QVariant b = sabit->value(QStringLiteral("B"));
+        const bool thresholdOn = sabit->hasField(QStringLiteral("B")) && (b.isNull() || b.toDouble() != 0);
+        services_.examState().thresholdEnabled = thresholdOn ? 1 : 0;
+        rules_.thresholdEnabled = thresholdOn;
+        rules_.penaltyDivisor = penaltyDivisor(sabit->value(QStringLiteral("dy")));
+        rules_.includeNegativeNets = settings_.includeNegativeNets;
+        rules_.scoreOutOf100 = settings_.scoreOutOf100;
+        std::array<int, CourseSlots> counts{};
+        for (int k = 0; k < CourseSlots; ++k)
+            counts[std::size_t(k)] = sabit->value(QStringLiteral("Munit%1ss").arg(k + 1)).toInt(); // no value: 0
+        layout_.emplace(counts, settings_.halfPointThresholds);
+        return true;
+    }
+
+    // The reader file and, when names come from Excel, the names workbook: chosen, found and
+    // read whole before anything is changed.
+    bool readInputs()
+    {
+        QString &readerPath = services_.readerFilePath();
+        readerPath = services_.fileDialog().ShowOpen(
+            dialogTitle, QString(), QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|"), pathMustExist);
+        if (readerPath.isEmpty())
+            return false;
+        if (!QFileInfo(readerPath).isFile()) {
+            ui().message(readerPath + QStringLiteral(" isimli dosya bulunamadı"));
+            return false;
+        }
+        Result<MultiCourseRecords> records = MultiCourseRecords::read(readerPath);
+        if (!records) {
+            ui().message(records.message());
+            return false;
+        }
+        records_.emplace(records.take());
+
+        if (!settings_.namesFromExcel)
+            return true;
+        ui().message(QStringLiteral("DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"));
+        const QString workbookPath = services_.fileDialog().ShowOpen(
+            dialogTitle, QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|"), pathMustExist);
+        if (workbookPath.isEmpty())
+            return false;
+        if (!QFileInfo(workbookPath).isFile()) {
+            ui().message(workbookPath + QStringLiteral(" isimli dosya bulunamadı"));
+            return false;
+        }
+        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath);
+        if (!students) {
+            ui().message(students.message());
+            return false;
+        }
+        students_.emplace(students.take());
+        return true;
+    }
+
+    // Opens the one transaction of the evaluation, refills Isimler and opens the results
+    // table, creating it on the first evaluation of the exam.
+    bool beginWriting()
+    {
+        data::Database *db = store_.multi();
+        const QString tableName = data::resultsTableName(services_.examState().multiCourseExamNo);
+        store_.results.reset();
+        if (!db || !db->isOpen()) {
+            ui().message(resultsTableRefused(tableName));
+            return false;
+        }
+        transaction_.emplace(*db);
+        if (!transaction_->active()) {
+            transaction_.reset();
+            ui().message(QStringLiteral("Veritabanına şu an yazılamıyor.") + LineBreak +
+                         QStringLiteral("Veritabanını kullanan öteki programları kapatıp tekrar değerlendirin."));
+            return false;
+        }
+        if (students_)
+            refillNames(*db);
+
+        if (!db->openTable(tableName).ok())
+            data::CreateMultiCourseResultsTable(*db, tableName).ignore(); // the first evaluation of the exam
+        else
+            data::EnsureNumberIndex(*db, tableName);
+        Result<std::unique_ptr<Recordset>> results = db->openTable(tableName);
+        if (!results) {
+            // Nothing of this evaluation stays: no other table is emptied in its place.
+            transaction_.reset();
+            ui().message(resultsTableRefused(tableName));
+            return false;
+        }
+        store_.results = results.take();
+        ui().setBusy(true);
+        services_.setStatusText(QStringLiteral("Okunan kağıtlar transfer ediliyor..."));
+        return true;
+    }
+
+    static QString resultsTableRefused(const QString &tableName)
+    {
+        return QStringLiteral("%1 sonuç tablosu açılamadı ve oluşturulamadı.").arg(tableName) + LineBreak +
+               QStringLiteral("Sınav numarasını ve veritabanını denetleyip tekrar değerlendirin.");
+    }
+
+    // Isimler: emptied and filled with the workbook's rows; the lookup keeps what was stored,
+    // the first row of a number winning.
+    void refillNames(data::Database &db)
+    {
+        Result<std::unique_ptr<Recordset>> opened = db.openTable(QStringLiteral("Isimler"));
+        if (!opened)
+            return;
+        store_.isimler = opened.take();
+        Recordset &isimler = *store_.isimler;
+        if (isimler.recordCount() > 0)
+            isimler.deleteAll().ignore();
+        int stored = 0;
+        for (const NameRow &student : *students_) {
+            if (!isimler.addNew().ok())
+                continue;
+            const bool numberStored = isimler.setValue(0, student.number).ok();
+            const bool nameStored = isimler.setValue(1, student.name).ok();
+            if (!isimler.update().ok())
+                continue;
+            ++stored;
+            if (numberStored) {
+                const QByteArray key = text::textKey(student.number);
+                if (!names_.contains(key))
+                    names_.insert(key, nameStored ? student.name : QString());
+            }
+        }
+        lookUpNames_ = stored > 0;
+    }
+
+    // OSGECICI emptied and refilled from the reader file, names looked up in Isimler.
+    void importSheets()
+    {
+        importLineCount_ = records_->reads() + 1;
+        Recordset *osgecici = store_.osgecici(ExamMode::Multi);
+        if (!osgecici)
+            return;
+        if (osgecici->recordCount() > 0)
+            osgecici->deleteAll().ignore();
+        const int name = osgecici->fieldPosition(QStringLiteral("E_Adi"));
+        const int number = osgecici->fieldPosition(QStringLiteral("E_Grno"));
+        const int booklet = osgecici->fieldPosition(QStringLiteral("E_Kit"));
+        const int answers = osgecici->fieldPosition(QStringLiteral("E_CevSos"));
+        sheets_.reserve(std::size_t(records_->sheetCount()));
+        for (int r = 0; r < records_->sheetCount(); ++r) {
+            Sheet sheet;
+            sheet.record = r;
+            sheet.name = records_->name(r);
+            const QString no = records_->number(r);
+            if (lookUpNames_) {
+                if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
+                    sheet.name = *it;
+            }
+            if (!osgecici->addNew().ok())
+                continue;
+            osgecici->setValue(name, sheet.name).ignore();
+            osgecici->setValue(number, no).ignore();
+            osgecici->setValue(booklet, records_->booklet(r)).ignore();
+            osgecici->setValue(answers, records_->answers(r)).ignore();
+            if (osgecici->update().ok())
+                sheets_.push_back(std::move(sheet));
+        }
+    }
+
+    void gradeAndStore()
+    {
+        services_.setStatusText(QStringLiteral("Değerlendiriliyor...."));
+        std::array<QString, 5> keys;
+        if (!readKeys(keys)) {
+            ui().message(QStringLiteral("Cevap anahtarlarını kontrol edin. Tekrar değerlendirin."));
+            return;
+        }
+        Recordset &results = *store_.results;
+        if (results.recordCount() > 0)
+            results.deleteAll().ignore();
+
+        ProgressSteps steps(progress_);
+        steps.start(importLineCount_);
+        std::vector<SheetGrade> grades;
+        std::vector<float> totals;
+        grades.reserve(sheets_.size());
+        totals.reserve(sheets_.size());
+        for (const Sheet &sheet : sheets_) {
+            ui().processEvents();
+            steps.step();
+            const QString &key = keys[std::size_t(keyOfBooklet(records_->booklet(sheet.record)))];
+            SheetGrade grade = gradeMultiCourseSheet(key, records_->answers(sheet.record), *layout_);
+            if (grade.invalidKey) {
+                // The sheets graded before this one keep their rows, without ranks.
+                for (std::size_t i = 0; i < grades.size(); ++i)
+                    storeRow(results, i, grades[i], std::nullopt);
+                ui().message(QStringLiteral("Cevap anahtarında hatalı giriş.") + LineBreak +
+                             QStringLiteral("Lütfen cevap anahtarlarını kontrol edin. Tekrar değerlendirin."));
+                return;
+            }
+            totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
+            grades.push_back(std::move(grade));
+        }
+
+        // Ranking: every row is written once, with its rank, in the order of the sheets.
+        progress_.hide();
+        steps.start(importLineCount_);
+        services_.setStatusText(QStringLiteral("Sıralama yapılıyor..."));
+        const std::vector<int> ranks = ranksByTotal(totals);
+        for (std::size_t i = 0; i < grades.size(); ++i) {
+            ui().processEvents();
+            steps.step();
+            storeRow(results, i, grades[i], ranks[i]);
+        }
+        services_.setStatusText(QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+    }
+
+    // The keys of booklets A to E from the exam's row of Cevap; false without one.
+    bool readKeys(std::array<QString, 5> &keys)
+    {
+        Recordset *cevap = store_.cevap(ExamMode::Multi);
+        if (!cevap || cevap->recordCount() == 0)
+            return false;
+        cevap->setIndex(QStringLiteral("S_No")).ignore();
+        cevap->moveFirst().ignore();
+        if (!cevap->seek({services_.examState().multiCourseExamNo}).ok() || cevap->noMatch())
+            return false;
+        static const char16_t *fields[] = {u"sozel_a", u"sozel_b", u"sozel_c", u"sozel_d", u"sozel_e"};
+        for (int b = 0; b < 5; ++b) {
+            const QString key = cevap->value(QString::fromUtf16(fields[b])).toString();
+            // An empty key cancels every question of its booklet.
+            keys[std::size_t(b)] = key.isEmpty() ? QString(MultiCoursePositions, u' ') : key;
+        }
+        return true;
+    }
+
+    void storeRow(Recordset &results, std::size_t sheetIndex, const SheetGrade &grade, std::optional<int> rank)
+    {
+        if (!fields_)
+            fields_.emplace(results);
+        const ResultsFields &f = *fields_;
+        const Sheet &sheet = sheets_[sheetIndex];
+        const SheetScores scores = scoreMultiCourseSheet(grade, *layout_, rules_);
+        if (!results.addNew().ok())
+            return;
+        auto set = [&results](int position, const QVariant &value) { results.setValue(position, value).ignore(); };
+        set(f.examNo, services_.examState().multiCourseExamNo);
+        set(f.name, sheet.name);
+        set(f.booklet, resultsBooklet(records_->booklet(sheet.record)));
+        set(f.number, records_->number(sheet.record));
+        for (int g = 0; g < CourseGroups; ++g) {
+            set(f.groupCorrect[std::size_t(g)], scores.groupCorrect[std::size_t(g)]);
+            set(f.groupWrong[std::size_t(g)], scores.groupWrong[std::size_t(g)]);
+        }
+        for (int k = 0; k < CourseSlots; ++k) {
+            set(f.correct[std::size_t(k)], int(grade.correct[std::size_t(k)]));
+            set(f.wrong[std::size_t(k)], int(grade.wrong[std::size_t(k)]));
+        }
+        set(f.graded, grade.graded.isEmpty() ? QStringLiteral(" ") : grade.graded);
+        for (int g = 0; g < CourseGroups; ++g)
+            set(f.groupScore[std::size_t(g)], scores.groupScore[std::size_t(g)]);
+        set(f.total, scores.total);
+        for (int k = 0; k < CourseSlots; ++k)
+            set(f.score[std::size_t(k)], scores.courseScore[std::size_t(k)]);
+        if (rank)
+            set(f.rank, *rank);
+        results.update().ignore();
+    }
+
+    MainServices &services_;
+    DataStore &store_;
+    const GeneralSettings settings_; // taken once, at the start
+    ProgressDisplay &progress_;
+    ScoreRules rules_;
+    std::optional<CourseLayout> layout_;
+    std::optional<MultiCourseRecords> records_;
+    std::optional<std::vector<NameRow>> students_;
+    QHash<QByteArray, QString> names_;
+    bool lookUpNames_ = false;
+    std::optional<data::Transaction> transaction_;
+    std::vector<Sheet> sheets_;
+    int importLineCount_ = 0;
+    std::optional<ResultsFields> fields_;
+};
+
+} // namespace
 
 void EvaluateMultiCourseExam(MainServices &services)
 {
-    // Not built yet: leaves through the common exit.
-    ui().setBusy(false);
-    services.unlockMainMenus();
-    services.progressDisplay().hide();
+    MultiCourseRun run(services);
+    run.run();
+    run.exit();
 }
 
 } // namespace tezra::evaluation

@@ -1,0 +1,120 @@
+#include "evaluation/MultiCourseGrading.h"
+
+#include "base/TurkishText.h"
+#include "evaluation/Grading.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tezra::evaluation {
+
+CourseLayout::CourseLayout(const std::array<int, CourseSlots> &counts, bool halfPointThresholds) : counts_(counts)
+{
+    int runningSum = 0;
+    for (int k = 0; k < CourseSlots; ++k) {
+        const int n = counts_[std::size_t(k)];
+        total_ += n;
+        double t = double(n) / 2.0;
+        if (!halfPointThresholds)
+            t = std::floor(t);
+        thresholds_[std::size_t(k)] = t;
+        // Slot k holds runningSum + 1 to runningSum + n; tested slot by slot, so a negative
+        // count makes later slots overlap the earlier ones.
+        const int first = std::max(runningSum + 1, 1);
+        const int last = std::min(runningSum + n, MultiCoursePositions);
+        for (int i = first; i <= last; ++i)
+            slotsAt_[std::size_t(i)].push_back(k);
+        runningSum += n;
+    }
+}
+
+SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)
+{
+    SheetGrade g;
+    g.graded.reserve(MultiCoursePositions);
+    const QChar blank = u' ';
+    for (int i = 1; i <= MultiCoursePositions; ++i) {
+        const bool hasCode = i <= key.size();
+        const QChar c = hasCode ? key[i - 1] : QChar();
+        const QChar a = i <= answers.size() ? answers[i - 1] : blank;
+        const std::vector<int> &holders = layout.slotsAt(i);
+        if (holders.empty()) {
+            // Outside the courses only a cancelled question or an unmarked answer leaves a mark.
+            if (hasCode && c == u'X')
+                continue;
+            if (hasCode && c == blank)
+                g.graded += text::toLowerTurkish(a);
+            else if (a == blank)
+                g.graded += blank;
+            continue;
+        }
+        for (const int k : holders) {
+            if (hasCode && c == u'X') {
+                ++g.correct[std::size_t(k)];
+                g.graded += a;
+            } else if (hasCode && c == blank) {
+                g.graded += text::toLowerTurkish(a);
+            } else if (a == blank) {
+                g.graded += blank;
+            } else {
+                switch (GradeAnswer(hasCode ? key.sliced(i - 1, 1) : QStringView(), a)) {
+                case Correct:
+                    ++g.correct[std::size_t(k)];
+                    g.graded += a;
+                    break;
+                case Wrong:
+                    ++g.wrong[std::size_t(k)];
+                    g.graded += text::toLowerTurkish(a);
+                    break;
+                case InvalidKey:
+                    g.invalidKey = true;
+                    return g;
+                }
+            }
+        }
+    }
+    return g;
+}
+
+SheetScores scoreMultiCourseSheet(const SheetGrade &grade, const CourseLayout &layout, const ScoreRules &rules)
+{
+    SheetScores s;
+    static constexpr int groupOfSlot[12] = {GroupGY, GroupGY, GroupGK, GroupGK, GroupGK, GroupGK,
+                                            GroupEB, GroupEB, GroupEB, GroupEB, GroupEB, GroupEB};
+    for (int k = 0; k < 12; ++k) {
+        s.groupCorrect[std::size_t(groupOfSlot[k])] += grade.correct[std::size_t(k)];
+        s.groupWrong[std::size_t(groupOfSlot[k])] += grade.wrong[std::size_t(k)];
+    }
+    for (int k = 0; k < CourseSlots; ++k) {
+        const double d = grade.correct[std::size_t(k)];
+        const double t = layout.threshold(k);
+        s.courseScore[std::size_t(k)] = rules.thresholdEnabled && d < t ? 2.0 * d - t : d;
+    }
+    double total = 0;
+    for (const double n : s.courseScore) {
+        if (rules.includeNegativeNets || n > 0)
+            total += n;
+    }
+    if (rules.scoreOutOf100 && layout.questionTotal() > 0)
+        total = (100.0 / double(layout.questionTotal())) * total;
+    s.total = total;
+    for (int g = 0; g < CourseGroups; ++g)
+        s.groupScore[std::size_t(g)] =
+            Net(s.groupCorrect[std::size_t(g)], s.groupWrong[std::size_t(g)], rules.penaltyDivisor);
+    return s;
+}
+
+std::vector<int> ranksByTotal(const std::vector<float> &storedTotals)
+{
+    std::vector<int> order(storedTotals.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return storedTotals[std::size_t(a)] > storedTotals[std::size_t(b)]; });
+    std::vector<int> ranks(storedTotals.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        ranks[std::size_t(order[r])] = int(r) + 1;
+    return ranks;
+}
+
+} // namespace tezra::evaluation

@@ -1,0 +1,100 @@
+#include "evaluation/MultiCourseReaderFile.h"
+
+#include "base/Cp1254Codec.h"
+#include "base/KeyCodes.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <limits>
+
+namespace tezra::evaluation {
+
+namespace {
+
+bool holdsLineEnd(const char *bytes, qsizetype size)
+{
+    for (qsizetype i = 0; i + 1 < size; ++i) {
+        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
+            return true;
+    }
+    return false;
+}
+
+bool onlyLineEnds(const char *bytes, qsizetype size)
+{
+    return std::all_of(bytes, bytes + size, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
+}
+
+// Bytes that hold no sheet: an end-of-file mark, blanks, tabs, line ends, NUL.
+bool noSheet(const char *bytes, qsizetype size)
+{
+    return std::all_of(bytes, bytes + size, [](char c) {
+        return c == '\r' || c == '\n' || c == '\x1a' || c == ' ' || c == '\t' || c == '\0';
+    });
+}
+
+QString wrongLine(const QString &path, qsizetype line)
+{
+    return QStringLiteral("%1 isimli dosyanın %2. satırı 281 karakter değil.").arg(path, QString::number(line)) +
+           LineBreak + QStringLiteral("Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin.");
+}
+
+} // namespace
+
+Result<MultiCourseRecords> MultiCourseRecords::read(const QString &path)
+{
+    QFile file(path);
+    QByteArray bytes;
+    bool ok = file.open(QIODevice::ReadOnly);
+    if (ok) {
+        bytes = file.readAll();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok)
+        return Result<MultiCourseRecords>::failure(
+            QStringLiteral("%1 isimli dosya okunamadı.").arg(path) + LineBreak +
+            QStringLiteral("Dosyanın açılabildiğini denetleyip tekrar değerlendirin."));
+    return fromBytes(std::move(bytes), path);
+}
+
+Result<MultiCourseRecords> MultiCourseRecords::fromBytes(QByteArray bytes, const QString &path)
+{
+    MultiCourseRecords r;
+    r.bytes_ = std::move(bytes);
+    const char *data = r.bytes_.constData();
+    const qsizetype size = r.bytes_.size();
+    const qsizetype complete = size / RecordBytes;
+    r.sheets_.reserve(std::size_t(complete + 1));
+    auto take = [&](qsizetype offset) {
+        // A read beyond the last record gives NUL characters; such a record is no sheet.
+        if (!std::all_of(data + offset, data + offset + 30, [](char c) { return c == '\0'; }))
+            r.sheets_.push_back(offset);
+    };
+    for (qsizetype n = 0; n < complete; ++n) {
+        const qsizetype offset = n * RecordBytes;
+        const char *record = data + offset;
+        if (record[SheetBytes] != '\r' || record[SheetBytes + 1] != '\n' || holdsLineEnd(record, SheetBytes))
+            return Result<MultiCourseRecords>::failure(wrongLine(path, n + 1));
+        take(offset);
+    }
+    const qsizetype tailOffset = complete * RecordBytes;
+    const qsizetype tail = size - tailOffset;
+    if (tail > 0) {
+        const char *rest = data + tailOffset;
+        if (tail >= SheetBytes && !holdsLineEnd(rest, SheetBytes) && onlyLineEnds(rest + SheetBytes, tail - SheetBytes))
+            take(tailOffset); // the last record without its CR LF
+        else if (!noSheet(rest, tail))
+            return Result<MultiCourseRecords>::failure(wrongLine(path, complete + 1));
+    }
+    r.reads_ = int(std::min<qsizetype>(complete + 1, std::numeric_limits<int>::max()));
+    return r;
+}
+
+QString MultiCourseRecords::field(int sheet, int offset, int width) const
+{
+    const qsizetype start = sheets_[std::size_t(sheet)] + offset;
+    return cp1254::decode(QByteArray::fromRawData(bytes_.constData() + start, width));
+}
+
+} // namespace tezra::evaluation

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace tezra::evaluation {
+
+// The reader's data file as the multi-course evaluation reads it: consecutive records of 283
+// bytes (name 1-20, number 21-30, booklet 31, answers 32-281, CR LF), one byte a character
+// of code page 1254, fields taken as they stand.
+class MultiCourseRecords {
+public:
+    static constexpr int RecordBytes = 283;
+    static constexpr int SheetBytes = 281;
+
+    // Reads the whole file. Refused, with the message to show: a file that cannot be read,
+    // and a record that does not end in CR LF or holds a line end (a line of another length
+    // than 281 characters, which would shift every later record), named by its line. The
+    // last record may lack its CR LF; bytes after the last record that hold no sheet (an
+    // end-of-file mark, blanks, line ends) are ignored.
+    [[nodiscard]] static Result<MultiCourseRecords> read(const QString &path);
+    // The same on bytes already read; path names the file in the messages.
+    [[nodiscard]] static Result<MultiCourseRecords> fromBytes(QByteArray bytes, const QString &path);
+
+    // The sheets, in file order: every record but those whose name and number are all NUL
+    // characters.
+    int sheetCount() const { return int(sheets_.size()); }
+    QString name(int sheet) const { return field(sheet, 0, 20); }
+    QString number(int sheet) const { return field(sheet, 20, 10); }
+    QString booklet(int sheet) const { return field(sheet, 30, 1); }
+    QString answers(int sheet) const { return field(sheet, 31, 250); }
+
+    // How many fixed-record reads the file takes, the last one finding the end: one more than
+    // the number of complete records.
+    int reads() const { return reads_; }
+
+private:
+    QString field(int sheet, int offset, int width) const;
+
+    QByteArray bytes_;
+    std::vector<qsizetype> sheets_; // offset of each sheet's record
+    int reads_ = 1;
+};
+
+} // namespace tezra::evaluation
