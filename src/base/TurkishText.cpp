@@ -154,4 +154,15 @@ bool equalTurkish(QStringView a, QStringView b)
     return textKey(a) == textKey(b);
 }
 
+QString trimBlanks(QStringView s)
+{
+    qsizetype begin = 0;
+    qsizetype end = s.size();
+    while (begin < end && s.at(begin) == u' ')
+        ++begin;
+    while (end > begin && s.at(end - 1) == u' ')
+        --end;
+    return s.mid(begin, end - begin).toString();
+}
+
 } // namespace tezra::text

@@ -16,6 +16,9 @@ QString toUpperTurkish(QStringView s);
 QChar toUpperAnswer(QChar c);
 QString toUpperAnswer(QStringView s);
 
+// Blanks removed at both ends; tabs and other characters stay.
+QString trimBlanks(QStringView s);
+
 // Lower case by Turkish rules (I to ı, İ to i).
 QChar toLowerTurkish(QChar c);
 

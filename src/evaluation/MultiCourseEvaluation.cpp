@@ -190,12 +190,8 @@ private:
         QString &readerPath = services_.readerFilePath();
         readerPath = services_.fileDialog().ShowOpen(
             dialogTitle, QString(), QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|"), pathMustExist);
-        if (readerPath.isEmpty())
+        if (!chosenFileExists(readerPath))
             return false;
-        if (!QFileInfo(readerPath).isFile()) {
-            ui().message(readerPath + QStringLiteral(" isimli dosya bulunamadı"));
-            return false;
-        }
         Result<MultiCourseRecords> records = MultiCourseRecords::read(readerPath);
         if (!records) {
             ui().message(records.message());
@@ -208,18 +204,26 @@ private:
         ui().message(QStringLiteral("DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"));
         const QString workbookPath = services_.fileDialog().ShowOpen(
             dialogTitle, QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|"), pathMustExist);
-        if (workbookPath.isEmpty())
+        if (!chosenFileExists(workbookPath))
             return false;
-        if (!QFileInfo(workbookPath).isFile()) {
-            ui().message(workbookPath + QStringLiteral(" isimli dosya bulunamadı"));
-            return false;
-        }
         Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath);
         if (!students) {
             ui().message(students.message());
             return false;
         }
         students_.emplace(students.take());
+        return true;
+    }
+
+    // A cancelled dialog ends the evaluation without a message, a path of no file with one.
+    static bool chosenFileExists(const QString &path)
+    {
+        if (path.isEmpty())
+            return false;
+        if (!QFileInfo(path).isFile()) {
+            ui().message(path + QStringLiteral(" isimli dosya bulunamadı"));
+            return false;
+        }
         return true;
     }
 

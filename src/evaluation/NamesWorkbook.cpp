@@ -1,6 +1,7 @@
 #include "evaluation/NamesWorkbook.h"
 
 #include "base/KeyCodes.h"
+#include "base/TurkishText.h"
 
 #include <QFile>
 
@@ -12,18 +13,6 @@
 namespace tezra::evaluation {
 
 namespace {
-
-// Trims blanks only, as the name columns are trimmed.
-QString trimmedBlanks(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin) == u' ')
-        ++begin;
-    while (end > begin && s.at(end - 1) == u' ')
-        --end;
-    return s.mid(begin, end - begin);
-}
 
 QString numberText(double d)
 {
@@ -65,7 +54,7 @@ struct Closer {
 
 QString workbookName(const QString &firstPart, const QString &secondPart)
 {
-    const QString joined = trimmedBlanks(firstPart) + u' ' + trimmedBlanks(secondPart);
+    const QString joined = text::trimBlanks(firstPart) + u' ' + text::trimBlanks(secondPart);
     return joined.left(20);
 }
 

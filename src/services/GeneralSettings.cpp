@@ -3,6 +3,7 @@
 #include "base/KeyCodes.h"
 #include "base/NumericValue.h"
 #include "base/SettingsFiles.h"
+#include "base/TurkishText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,18 +25,6 @@ std::optional<QStringList> readLines(const QString &programFolder)
     if (!text)
         return std::nullopt;
     return settingsfiles::splitLines(*text);
-}
-
-// Blanks removed at both ends; tabs and other characters stay.
-QString trimBlanks(const QString &s)
-{
-    qsizetype begin = 0;
-    qsizetype end = s.size();
-    while (begin < end && s.at(begin) == u' ')
-        ++begin;
-    while (end > begin && s.at(end - 1) == u' ')
-        --end;
-    return s.mid(begin, end - begin);
 }
 
 Status writeLines(const QString &programFolder, const QStringList &lines)
@@ -113,7 +102,7 @@ Status writeSettingsFile(const QString &programFolder, const QString &institutio
     // A line break inside the name would shift every switch line after it.
     QString name = institutionName;
     name.replace(u'\r', u' ').replace(u'\n', u' ');
-    QStringList lines{trimBlanks(name)};
+    QStringList lines{text::trimBlanks(name)};
     for (std::size_t i = 0; i < kKeys.size(); ++i)
         lines.append(kKeys[i] + (switches[i] ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ")));
     return writeLines(programFolder, lines);

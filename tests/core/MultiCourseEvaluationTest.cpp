@@ -1,0 +1,631 @@
+#include "evaluation/MultiCourseEvaluation.h"
+
+#include "base/Cp1254Codec.h"
+#include "base/KeyCodes.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "support/DataFixture.h"
+#include "support/ExamRows.h"
+#include "support/FakeMainServices.h"
+#include "support/Printers.h"
+#include "support/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tezra;
+using tezra::test::addRow;
+using tezra::test::FakeMainServices;
+using tezra::test::FieldValues;
+using tezra::test::ScriptedUserInterface;
+
+namespace {
+
+struct SheetLine {
+    QString name;
+    QString number;
+    QString booklet;
+    QString answers;
+};
+
+// One reader line: the four fields at their widths, then CR LF.
+QByteArray readerLine(const SheetLine &s, bool lineEnd = true)
+{
+    const QString text = s.name.leftJustified(20, u' ', true) + s.number.leftJustified(10, u' ', true) +
+                         s.booklet.leftJustified(1, u' ', true) + s.answers.leftJustified(250, u' ', true);
+    return cp1254::encode(text) + (lineEnd ? QByteArray("\r\n") : QByteArray());
+}
+
+using Row = QHash<QString, QVariant>;
+
+QString pad(const QString &s, int width)
+{
+    return s.leftJustified(width, u' ');
+}
+
+class MultiCourseEvaluation : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(app.ok);
+        app.state.multiCourseExamNo = QStringLiteral("7");
+        startCommand();
+    }
+
+    // What the evaluation command does before it hands over.
+    void startCommand()
+    {
+        app.lockMainMenus();
+        app.progress.start();
+        ui.setBusy(false);
+        app.calls.clear();
+        ui.clear();
+    }
+
+    data::Database &db() { return *app.store().multi(); }
+
+    // The exam's row of sabit: question counts of slots 1 onwards, the threshold switch, dy.
+    void addExam(std::initializer_list<int> counts, QVariant b = 0, QVariant dy = QStringLiteral("4"),
+                 const QString &no = QStringLiteral("7"))
+    {
+        FieldValues v{{u"S_NO"_qs, no}, {u"B"_qs, b}, {u"dy"_qs, dy}};
+        int k = 1;
+        for (int n : counts)
+            v.append({QStringLiteral("Munit%1ss").arg(k++), n});
+        for (; k <= 30; ++k)
+            v.append({QStringLiteral("Munit%1ss").arg(k), 0});
+        ASSERT_TRUE(addRow(app.store().sabit(ExamMode::Multi), v));
+    }
+
+    void addKeys(const QStringList &keys, const QString &no = QStringLiteral("7"))
+    {
+        FieldValues v{{u"S_NO"_qs, no}};
+        for (int b = 0; b < keys.size(); ++b)
+            v.append({QStringLiteral("sozel_") + QChar(u'a' + b), keys.at(b)});
+        ASSERT_TRUE(addRow(app.store().cevap(ExamMode::Multi), v));
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = app.folder.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+
+    QString writeReader(const QList<SheetLine> &sheets, const QByteArray &tail = QByteArray())
+    {
+        QByteArray bytes;
+        for (const SheetLine &s : sheets)
+            bytes += readerLine(s);
+        return writeFile(u"okuyucu.dat"_qs, bytes + tail);
+    }
+
+    // Runs the evaluation with the reader file (and workbook) given to the dialogs.
+    void evaluate(const QStringList &files)
+    {
+        for (const QString &f : files)
+            ui.answerFile(f);
+        evaluation::EvaluateMultiCourseExam(app);
+    }
+
+    // Every way out: normal pointer, menus unlocked, progress display hidden.
+    void expectCommonExit()
+    {
+        EXPECT_FALSE(ui.busy);
+        EXPECT_FALSE(app.locked);
+        ASSERT_FALSE(app.calls.isEmpty());
+        EXPECT_EQ(app.calls.last(), u"progress hide"_qs);
+        EXPECT_FALSE(db().inTransaction()) << "the evaluation's transaction ended";
+    }
+
+    // The rows of a table in table order, read through a connection of their own.
+    QList<Row> rows(const QString &table = QStringLiteral("oss7"))
+    {
+        QList<Row> out;
+        Result<std::unique_ptr<data::Database>> check = data::Database::open(app.folder.filePath(u"sinav.db"_qs));
+        EXPECT_TRUE(check.ok());
+        if (!check)
+            return out;
+        Result<std::unique_ptr<data::Recordset>> rs = (*check)->openTable(table);
+        if (!rs)
+            return out;
+        const QList<data::FieldDef> &fields = (*rs)->definition().fields;
+        for (Status s = (*rs)->moveFirst(); s.ok() && !(*rs)->eof(); s = (*rs)->moveNext()) {
+            Row r;
+            for (const data::FieldDef &f : fields)
+                r.insert(f.name, (*rs)->value(f.name));
+            out.append(r);
+        }
+        return out;
+    }
+
+    QStringList column(const QList<Row> &rs, const QString &field)
+    {
+        QStringList out;
+        for (const Row &r : rs)
+            out.append(r.value(field).isNull() ? u"<null>"_qs : r.value(field).toString());
+        return out;
+    }
+
+    ScriptedUserInterface ui;
+    FakeMainServices app;
+};
+
+const QString blanks250 = QString(250, u' ');
+
+// -------------------------------------------------------------------------------------------
+
+TEST_F(MultiCourseEvaluation, GradesEveryCourseSlotAndStoresTheRow)
+{
+    // Slot 1 (TUR) positions 1-3, slot 2 none, slot 3 (ITA) 4-5, slot 13 (d13) 6-7.
+    addExam({3, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}, 0, u"4"_qs);
+    addKeys({u"AFXB X A"_qs, u"CCCCCCC"_qs, QString(), u"DDDDDDD"_qs, u"EEEEEEE"_qs});
+    const QString path = writeReader({
+        {u"Öğrenci Bir"_qs, u"1001"_qs, u"A"_qs, u"ABC*DAB"_qs},
+        {u"İkinci Şık"_qs, u"1002"_qs, u"C"_qs, u"AB  CDE"_qs}, // booklet C: empty key, all cancelled
+        {u"Üçüncü"_qs, u"1003"_qs, u"d"_qs, u"BC  ED"_qs},     // lower-case d: key of booklet A
+    });
+    evaluate({path});
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+    EXPECT_EQ(app.readerFile, path);
+    EXPECT_EQ(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+    expectCommonExit();
+
+    const QList<Row> r = rows();
+    ASSERT_EQ(r.size(), 3);
+    EXPECT_EQ(column(r, u"E_Adi"_qs), (QStringList{pad(u"Öğrenci Bir"_qs, 20), pad(u"İkinci Şık"_qs, 20),
+                                                    pad(u"Üçüncü"_qs, 20)}));
+    EXPECT_EQ(column(r, u"E_Grno"_qs), (QStringList{pad(u"1001"_qs, 10), pad(u"1002"_qs, 10), pad(u"1003"_qs, 10)}));
+    EXPECT_EQ(column(r, u"E_KT"_qs), (QStringList{u"A"_qs, u"C"_qs, u"d"_qs}));
+    EXPECT_EQ(column(r, u"s_no"_qs), (QStringList{u"7"_qs, u"7"_qs, u"7"_qs}));
+    // Sheet 1: A right, F:B right, X:C right; B:* wrong, blank key: d; X in d13: A kept;
+    // blank key in d13: b; then blank keys over blank answers.
+    EXPECT_EQ(r[0].value(u"E_CEVSOS"_qs).toString(), u"ABC*dAb"_qs.leftJustified(250, u' '));
+    EXPECT_EQ(r[0].value(u"E_TURD"_qs).toInt(), 3);
+    EXPECT_EQ(r[0].value(u"E_TURY"_qs).toInt(), 0);
+    EXPECT_EQ(r[0].value(u"E_ITAD"_qs).toInt(), 0);
+    EXPECT_EQ(r[0].value(u"E_ITAY"_qs).toInt(), 1);
+    EXPECT_EQ(r[0].value(u"E_d13D"_qs).toInt(), 1);
+    EXPECT_EQ(r[0].value(u"E_MATD"_qs).toInt(), 0);
+    EXPECT_EQ(r[0].value(u"E_GYD"_qs).toInt(), 3);
+    EXPECT_EQ(r[0].value(u"E_GKY"_qs).toInt(), 1);
+    EXPECT_EQ(r[0].value(u"E_KPPUAN"_qs).toDouble(), 4.0) << "3 in TUR and 1 in d13";
+    EXPECT_EQ(r[0].value(u"E_GKPUAN"_qs).toDouble(), 0.0);
+    EXPECT_EQ(r[0].value(u"E_GYPUAN"_qs).toDouble(), 3.0);
+    // Sheet 2: every question cancelled, the answers in lower case.
+    EXPECT_EQ(r[1].value(u"E_CEVSOS"_qs).toString(), u"ab  cde"_qs.leftJustified(250, u' '));
+    EXPECT_EQ(r[1].value(u"E_KPPUAN"_qs).toDouble(), 0.0);
+    // Sheet 3: A:B wrong, F:C wrong, X over a blank right, blank key: e; d13: X:D right.
+    EXPECT_EQ(r[2].value(u"E_CEVSOS"_qs).toString(), u"bc  eD"_qs.leftJustified(250, u' '));
+    EXPECT_EQ(r[2].value(u"E_TURD"_qs).toInt(), 1);
+    EXPECT_EQ(r[2].value(u"E_TURY"_qs).toInt(), 2);
+    EXPECT_EQ(r[2].value(u"E_GYPUAN"_qs).toDouble(), 0.5) << "1 - 2/4";
+    EXPECT_EQ(column(r, u"der_KPS"_qs), (QStringList{u"1"_qs, u"3"_qs, u"2"_qs}));
+    // The fields nobody writes stay empty.
+    for (const char16_t *f : {u"E_GYN", u"E_GKN", u"E_EBN", u"E_ASP", u"der_GYE", u"der_GKU", u"der_EBI", u"tt"})
+        EXPECT_TRUE(r[0].value(QString::fromUtf16(f)).isNull()) << QString::fromUtf16(f).toStdString();
+    // OSGECICI holds the sheets as read.
+    EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Kit"_qs), (QStringList{u"A"_qs, u"C"_qs, u"d"_qs}));
+    EXPECT_EQ(app.state.thresholdEnabled, 0);
+}
+
+TEST_F(MultiCourseEvaluation, ThresholdsScalingAndNegativeNets)
+{
+    // Slot 1 of 15 questions, slot 2 of 5; threshold rule on.
+    const QString key = QString(20, u'A');
+    const QList<SheetLine> sheets{{u"Yedi"_qs, u"1"_qs, u"A"_qs, QString(7, u'A')},      // slot 1: 7 correct
+                                  {u"Sekiz"_qs, u"2"_qs, u"A"_qs, QString(8, u'A')}};    // slot 1: 8 correct
+    struct Case {
+        const char *what;
+        bool half, yuz, net;
+        double first, second; // E_KPPUAN
+        double firstCourse;   // E_TURN of the first sheet
+    };
+    const Case cases[] = {
+        // Thresholds 7 and 2: 7 correct of 15 keeps 7, slot 2 (0 correct) gives -2.
+        {"whole thresholds, positive nets only", false, false, false, 7, 8, 7},
+        {"whole thresholds, negative nets", false, false, true, 5, 6, 7},
+        // Thresholds 7.5 and 2.5: 7 correct gives 6.5, slot 2 gives -2.5.
+        {"half thresholds", true, false, true, 4, 5.5, 6.5},
+        {"half thresholds, positive only", true, false, false, 6.5, 8, 6.5},
+        {"out of 100 of 20 questions", false, true, false, 35, 40, 7},
+    };
+    addExam({15, 5}, 1);
+    addKeys({key});
+    const QString path = writeReader(sheets);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.generalSettings.halfPointThresholds = c.half;
+        app.generalSettings.scoreOutOf100 = c.yuz;
+        app.generalSettings.includeNegativeNets = c.net;
+        startCommand();
+        evaluate({path});
+        expectCommonExit();
+        const QList<Row> r = rows();
+        ASSERT_EQ(r.size(), 2);
+        EXPECT_DOUBLE_EQ(r[0].value(u"E_KPPUAN"_qs).toDouble(), c.first);
+        EXPECT_DOUBLE_EQ(r[1].value(u"E_KPPUAN"_qs).toDouble(), c.second);
+        EXPECT_DOUBLE_EQ(r[0].value(u"E_TURN"_qs).toDouble(), c.firstCourse);
+        EXPECT_EQ(app.state.thresholdEnabled, 1);
+    }
+}
+
+TEST_F(MultiCourseEvaluation, FourSheetsRankedEqualTotalsInReadingOrder)
+{
+    addExam({10});
+    addKeys({QString(10, u'B')});
+    const QString path = writeReader({{u"Beş"_qs, u"1"_qs, u"A"_qs, u"BBBBB"_qs},
+                                      {u"Dokuz"_qs, u"2"_qs, u"B"_qs, u"BBBBBBBBB"_qs}, // empty key B: 0
+                                      {u"Beş da"_qs, u"3"_qs, u"A"_qs, u"BBBBBAAAAA"_qs},
+                                      {u"Yedi"_qs, u"4"_qs, u"A"_qs, u"BBBBBBB"_qs}});
+    evaluate({path});
+    expectCommonExit();
+    const QList<Row> r = rows();
+    EXPECT_EQ(column(r, u"E_KPPUAN"_qs), (QStringList{u"5"_qs, u"0"_qs, u"5"_qs, u"7"_qs}));
+    EXPECT_EQ(column(r, u"der_KPS"_qs), (QStringList{u"2"_qs, u"4"_qs, u"3"_qs, u"1"_qs}));
+    // Progress: 4 sheets over ImportLineCount 6 (4 records, the read that finds the end, +1).
+    EXPECT_EQ(app.calls, (QStringList{u"progress start"_qs, u"progress 16"_qs, u"progress 33"_qs, u"progress 50"_qs,
+                                      u"progress 66"_qs, u"progress hide"_qs, u"progress start"_qs,
+                                      u"progress 16"_qs, u"progress 33"_qs, u"progress 50"_qs, u"progress 66"_qs,
+                                      u"unlock"_qs, u"progress hide"_qs}));
+    EXPECT_EQ(ui.eventPumps, 8) << "once per sheet while grading and once per row while ranking";
+}
+
+TEST_F(MultiCourseEvaluation, InvalidKeyCodeStopsWithTheRowsBeforeItUnranked)
+{
+    addExam({3});
+    addKeys({u"AAP"_qs});
+    // Old results of an earlier evaluation.
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    const QString path = writeReader({{u"Boş geçti"_qs, u"1"_qs, u"A"_qs, u"AA"_qs},
+                                      {u"İşaretli"_qs, u"2"_qs, u"A"_qs, u"ABA"_qs},
+                                      {u"Sonraki"_qs, u"3"_qs, u"A"_qs, u"AAA"_qs}});
+    evaluate({path});
+    EXPECT_EQ(ui.messages(), QStringList{u"Cevap anahtarında hatalı giriş."_qs + LineBreak +
+                                         u"Lütfen cevap anahtarlarını kontrol edin. Tekrar değerlendirin."_qs});
+    EXPECT_EQ(app.statusText, u"Değerlendiriliyor...."_qs);
+    expectCommonExit();
+    const QList<Row> r = rows();
+    ASSERT_EQ(r.size(), 1) << "the first sheet's row; the old rows are gone";
+    EXPECT_EQ(r[0].value(u"E_Adi"_qs).toString(), pad(u"Boş geçti"_qs, 20));
+    EXPECT_EQ(r[0].value(u"E_TURD"_qs).toInt(), 2);
+    EXPECT_TRUE(r[0].value(u"der_KPS"_qs).isNull()) << "not ranked";
+    EXPECT_EQ(test::rowCount(app.store().osgecici(ExamMode::Multi)), 3);
+}
+
+TEST_F(MultiCourseEvaluation, MissingKeyRowKeepsTheOldResults)
+{
+    addExam({3});
+    addKeys({u"AAA"_qs}, u"8"_qs);
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    const QString path = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AAA"_qs}});
+    evaluate({path});
+    EXPECT_EQ(ui.messages(), QStringList{u"Cevap anahtarlarını kontrol edin. Tekrar değerlendirin."_qs});
+    EXPECT_EQ(app.statusText, u"Değerlendiriliyor...."_qs);
+    expectCommonExit();
+    EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+    EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{pad(u"Yeni"_qs, 20)})
+        << "the sheets just imported stay";
+}
+
+TEST_F(MultiCourseEvaluation, ReaderFileRecords)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    const SheetLine a{u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs};
+    const SheetLine b{u"İki"_qs, u"2"_qs, u"B"_qs, u"AB"_qs};
+    const QByteArray nulRecord = QByteArray(281, '\0') + "\r\n";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QStringList names;
+        int lineCount; // ImportLineCount: the progress total
+    };
+    const Case cases[] = {
+        {"two lines", readerLine(a) + readerLine(b), {u"Bir"_qs, u"İki"_qs}, 4},
+        {"last line without its line end", readerLine(a) + readerLine(b, false), {u"Bir"_qs, u"İki"_qs}, 3},
+        {"an end-of-file mark after the last line", readerLine(a) + readerLine(b) + "\x1a", {u"Bir"_qs, u"İki"_qs}, 4},
+        {"blank lines after the last", readerLine(a) + "   \r\n\r\n", {u"Bir"_qs}, 3},
+        {"a record of NUL characters", readerLine(a) + nulRecord + readerLine(b), {u"Bir"_qs, u"İki"_qs}, 5},
+        {"a record of blanks is a sheet", readerLine({}) , {QString()}, 3},
+        {"an empty file", QByteArray(), {}, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startCommand();
+        evaluate({writeFile(u"kayitlar.dat"_qs, c.bytes)});
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+        expectCommonExit();
+        QStringList names;
+        for (const QString &n : column(rows(), u"E_Adi"_qs))
+            names.append(n.trimmed());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(app.progress.state().total, std::optional<double>(c.lineCount));
+        EXPECT_EQ(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+    }
+}
+
+TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    // Results, sheets and names of an earlier evaluation.
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    const QString good = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
+    const QString shifted = writeFile(u"kayik.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
+                                                           readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}).mid(1) +
+                                                           readerLine({u"Üç"_qs, u"3"_qs, u"A"_qs, u"AB"_qs}));
+    const QString shortLast = writeFile(u"kisa.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
+                                                            "Yarim satir\r\n");
+    const QString notWorkbook = writeFile(u"bozuk.xls"_qs, "bu bir Excel dosyasi degil");
+    const QString missing = app.folder.filePath(u"yok.dat"_qs);
+    const QString then = LineBreak + u"Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin."_qs;
+    struct Case {
+        const char *what;
+        bool names;
+        QStringList files;
+        QStringList messages;
+        QString readerPath;
+    };
+    const Case cases[] = {
+        {"reader dialog cancelled", false, {}, {}, QString()},
+        {"reader file missing", false, {missing}, {missing + u" isimli dosya bulunamadı"_qs}, missing},
+        {"a short line in the middle", false, {shifted},
+         {shifted + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shifted},
+        {"a short last line", false, {shortLast}, {shortLast + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then},
+         shortLast},
+        {"workbook dialog cancelled", true, {good},
+         {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs}, good},
+        {"workbook missing", true, {good, missing},
+         {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
+          missing + u" isimli dosya bulunamadı"_qs},
+         good},
+        {"workbook unreadable", true, {good, notWorkbook},
+         {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
+          notWorkbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+              u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+         good},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        app.generalSettings.namesFromExcel = c.names;
+        startCommand();
+        evaluate(c.files);
+        EXPECT_EQ(ui.messages(), c.messages);
+        EXPECT_EQ(app.readerFile, c.readerPath);
+        EXPECT_EQ(app.statusText, QString()) << "cleared by the first phase, nothing after";
+        expectCommonExit();
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+        int dialogs = 0;
+        for (const ScriptedUserInterface::Shown &s : ui.shown) {
+            if (s.kind == ScriptedUserInterface::Shown::OpenFile) {
+                ++dialogs;
+                EXPECT_EQ(s.title, u"Dosya Aç"_qs);
+                EXPECT_EQ(s.request.filters.first(),
+                          dialogs == 1 ? u"Veri Dosyaları (*.dat)"_qs : u"Excel Dosyaları (*.xls)"_qs);
+            }
+        }
+        EXPECT_EQ(dialogs, c.names ? 2 : 1);
+    }
+}
+
+TEST_F(MultiCourseEvaluation, NoConstantsOpensTheConstantsEditor)
+{
+    struct Case {
+        const char *what;
+        bool otherExam;
+        QString message;
+    };
+    const Case cases[] = {
+        {"sabit empty", false, u"Bu sınava ait sabit değerler girilmemiş"_qs},
+        {"no row for the exam", true, u"Bu sınava ait sabit değerler girilmemiş."_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.otherExam)
+            addExam({5}, 0, u"4"_qs, u"8"_qs);
+        startCommand();
+        evaluate({writeReader({})});
+        EXPECT_EQ(ui.messages(), QStringList{c.message + LineBreak + u"Bilgileri girdikten sonra tekrar değerlendirin."_qs});
+        EXPECT_EQ(app.count(u"sabit"_qs), 1);
+        EXPECT_EQ(app.calls.indexOf(u"sabit"_qs), 0) << "the editor opens before the exit unlocks the menus";
+        EXPECT_EQ(ui.shown.size(), 1) << "no file dialog";
+        expectCommonExit();
+    }
+}
+
+TEST_F(MultiCourseEvaluation, ResultsTableThatCanNeitherBeOpenedNorCreated)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+    // A view takes the results table's name: it is no table, and no table of that name can be made.
+    ASSERT_TRUE(db().execute(u"CREATE VIEW \"oss7\" AS SELECT 1 AS x"_qs).ok());
+    evaluate({writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}})});
+    EXPECT_EQ(ui.messages(), QStringList{u"oss7 sonuç tablosu açılamadı ve oluşturulamadı."_qs + LineBreak +
+                                         u"Sınav numarasını ve veritabanını denetleyip tekrar değerlendirin."_qs});
+    expectCommonExit();
+    EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+    EXPECT_EQ(app.store().results, nullptr);
+}
+
+TEST_F(MultiCourseEvaluation, FirstEvaluationCreatesTheResultsTable)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_FALSE(db().hasTable(u"oss7"_qs));
+    evaluate({writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}})});
+    expectCommonExit();
+    Result<data::TableDef> def = db().tableDef(u"oss7"_qs);
+    ASSERT_TRUE(def.ok());
+    EXPECT_EQ(def->fields, data::multiCourseResultsFields());
+    EXPECT_EQ(def->indexes, data::multiCourseResultsIndexes());
+    // A table that lacks the number index gets it at the next evaluation.
+    ASSERT_TRUE(db().dropTable(u"oss7"_qs).ok());
+    ASSERT_TRUE(db().createTable(u"oss7"_qs, data::multiCourseResultsFields()).ok());
+    startCommand();
+    evaluate({writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}})});
+    expectCommonExit();
+    def = db().tableDef(u"oss7"_qs);
+    ASSERT_TRUE(def.ok());
+    EXPECT_EQ(test::indexNames(*def), QStringList{u"Numara"_qs});
+    EXPECT_EQ(rows().size(), 1);
+}
+
+// -------------------------------------------------------------------------------------------
+// Names workbook, made at test time with Debian's python3-xlwt.
+
+bool haveXlwt()
+{
+    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, u"import xlwt"_qs}) == 0;
+}
+
+// Writes an .xls with one worksheet; rows of cells, numbers given as numbers.
+bool writeWorkbook(const QString &path, const QString &rowsLiteral)
+{
+    const QString script = QStringLiteral(
+                               "import sys, xlwt\n"
+                               "wb = xlwt.Workbook(encoding='utf-8')\n"
+                               "ws = wb.add_sheet('Ogrenciler')\n"
+                               "for r, row in enumerate(%1):\n"
+                               "    for c, v in enumerate(row):\n"
+                               "        if v is not None: ws.write(r, c, v)\n"
+                               "wb.add_sheet('Ikinci').write(1, 0, 'baska')\n"
+                               "wb.save(sys.argv[1])\n")
+                               .arg(rowsLiteral);
+    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path}) == 0;
+}
+
+TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
+{
+    if (!haveXlwt())
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    const QString workbook = app.folder.filePath(u"isimler.xls"_qs);
+    ASSERT_TRUE(writeWorkbook(workbook, QStringLiteral(
+        "[['No', 'Ad', 'Soyad'],"
+        " [1234, '  AB ', 'CD'],"
+        " [1234, 'İkinci', 'Aynı numara'],"
+        " ['20240001', 'Fatmagül Nurhayat', 'Çağlayangil'],"
+        " ['abc', None, None],"
+        " [12.5, 'Kesirli', 'Numara'],"
+        " [12345678901, 'Uzun', 'Numara']]")));
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"9"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    app.generalSettings.namesFromExcel = true;
+    const QString reader = writeReader({{u"Kayıttaki ad"_qs, u"1234"_qs, u"A"_qs, u"AB"_qs},
+                                        {u"Bulunmayan"_qs, u"9"_qs, u"A"_qs, u"AB"_qs},
+                                        {u"Kayıttaki"_qs, u"20240001"_qs, u"A"_qs, u"AB"_qs},
+                                        {u"Küçük harf"_qs, u"ABC"_qs, u"A"_qs, u"AB"_qs},
+                                        {u"Kesir"_qs, u"12.5"_qs, u"A"_qs, u"AB"_qs}});
+    evaluate({reader, workbook});
+    EXPECT_EQ(ui.messages(), QStringList{u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs});
+    EXPECT_EQ(app.readerFile, reader) << "the workbook's path is this evaluation's only";
+    expectCommonExit();
+    const QList<Row> names = rows(u"Isimler"_qs);
+    EXPECT_EQ(column(names, u"Sec_Kod"_qs), (QStringList{u"1234"_qs, u"1234"_qs, u"20240001"_qs, u"abc"_qs, u"12.5"_qs,
+                                                         u"<null>"_qs}))
+        << "a number longer than the field is not stored";
+    EXPECT_EQ(column(names, u"Sec_Ad"_qs), (QStringList{u"AB CD"_qs, u"İkinci Aynı numara"_qs,
+                                                        u"Fatmagül Nurhayat Ça"_qs, u" "_qs, u"Kesirli Numara"_qs,
+                                                        u"Uzun Numara"_qs}));
+    EXPECT_EQ(column(rows(), u"E_Adi"_qs), (QStringList{u"AB CD"_qs, pad(u"Bulunmayan"_qs, 20),
+                                                         u"Fatmagül Nurhayat Ça"_qs, u" "_qs, u"Kesirli Numara"_qs}))
+        << "first row of a number wins; case and trailing blanks do not count";
+    EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs).first(), u"AB CD"_qs);
+
+    // With the setting off Isimler is not touched and the names of the file stay.
+    app.generalSettings.namesFromExcel = false;
+    startCommand();
+    evaluate({reader});
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(column(rows(), u"E_Adi"_qs).first(), pad(u"Kayıttaki ad"_qs, 20));
+    EXPECT_EQ(rows(u"Isimler"_qs).size(), 6);
+}
+
+// -------------------------------------------------------------------------------------------
+// A run that ends midway leaves the previous results, sheets and names as they were.
+
+TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    QList<SheetLine> old;
+    for (int i = 0; i < 3; ++i)
+        old.append({QStringLiteral("Eski %1").arg(i), QString::number(i), u"A"_qs, u"AB"_qs});
+    evaluate({writeReader(old)});
+    ASSERT_EQ(rows().size(), 3);
+    const QList<Row> resultsBefore = rows();
+    const QList<Row> sheetsBefore = rows(u"OSGECICI"_qs);
+    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"9"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+
+    QList<SheetLine> fresh;
+    for (int i = 0; i < 3000; ++i)
+        fresh.append({QStringLiteral("Yeni %1").arg(i), QString::number(i), u"A"_qs, u"AA"_qs});
+    const QString path = writeReader(fresh);
+
+    // The program is killed while it writes the results rows.
+    class Killing : public ScriptedUserInterface {
+    public:
+        void processEvents() override
+        {
+            if (++eventPumps == 4500)
+                ::kill(::getpid(), SIGKILL);
+        }
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Killing killing;
+        killing.answerFile(path);
+        app.store().closeConnections();
+        if (!app.store().reopenConnections().ok())
+            _exit(3);
+        startCommand();
+        evaluation::EvaluateMultiCourseExam(app);
+        _exit(0); // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    EXPECT_EQ(rows(), resultsBefore);
+    EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
+    EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+
+    // The program ends itself midway (the end-program path): the transaction is rolled back.
+    class Ending : public ScriptedUserInterface {
+    public:
+        void processEvents() override
+        {
+            if (++eventPumps == 10)
+                data::Database::closeAll();
+        }
+    };
+    {
+        Ending ending;
+        ending.answerFile(path);
+        startCommand();
+        evaluation::EvaluateMultiCourseExam(app);
+    }
+    EXPECT_EQ(rows(), resultsBefore);
+    EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
+}
+
+} // namespace
