@@ -15,8 +15,10 @@
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
+#include "sheets/SheetEditorFrame.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/GuiPictures.h"
+#include "widgets/QtReturnWatcher.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -91,6 +93,10 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     keyFrameSingle_ = new sheets::AnswerKeyFrame(*this, ExamMode::Single, client_);
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
+    sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
+    // Form_Activate after the first: back from another window, the sheet frame shows the
+    // sheet at SelectedPosition.
+    new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
     setModeColour();
     loginStep_ = [this] {
@@ -452,7 +458,11 @@ QString MainWindow::readerProgramCommand() const
     return readInstallationSettings(folder_).readerProgram;
 }
 
-void MainWindow::kontrol_Click() {}
+void MainWindow::kontrol_Click()
+{
+    placeFrame(sheetFrame_, 10, 840);
+    sheets::SheetEditorFrame::kontrol_Click(*this, sheetFrame_, this);
+}
 void MainWindow::karneliste_Click() {}
 void MainWindow::fre1_Click() {}
 

@@ -23,6 +23,7 @@ class ExamSelectorFrame;
 }
 namespace tezra::sheets {
 class AnswerKeyFrame;
+class SheetEditorFrame;
 }
 
 namespace tezra::app {
@@ -85,6 +86,7 @@ public:
     ProgressFrame *progressFrame() const { return progressFrame_; }
     // The answer-key frame of a mode (Frame1, Frame8).
     sheets::AnswerKeyFrame *keyFrame(ExamMode m) const { return m == ExamMode::Multi ? keyFrameMulti_ : keyFrameSingle_; }
+    sheets::SheetEditorFrame *sheetFrame() const { return sheetFrame_; }
     GeneralSettingsWindow *settingsWindow() const;
 
     QString ReaderFilePath;
@@ -162,6 +164,7 @@ private:
     ProgressFrame *progressFrame_ = nullptr;
     sheets::AnswerKeyFrame *keyFrameMulti_ = nullptr;
     sheets::AnswerKeyFrame *keyFrameSingle_ = nullptr;
+    sheets::SheetEditorFrame *sheetFrame_ = nullptr;
     QPointer<GeneralSettingsWindow> settingsWindow_;
     QString combo2Text_;
     QString combo6Text_;

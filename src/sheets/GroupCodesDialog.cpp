@@ -2,8 +2,6 @@
 
 #include "base/KeyCodes.h"
 #include "base/UserInterface.h"
-#include "data/Database.h"
-#include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/QtRecordEditorPanel.h"
@@ -19,7 +17,7 @@ namespace tezra::sheets {
 GroupCodesDialog::GroupCodesDialog(MainServices &services, QWidget *owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
-      editor_(groupCodeLayout())
+      gruplar_(services.programFolder(), files::multiDatabase, QStringLiteral("Gruplar")), editor_(groupCodeLayout())
 {
     setObjectName(QStringLiteral("frmGruplar"));
     setWindowTitle(QStringLiteral("Kod Girişi"));
@@ -35,12 +33,8 @@ GroupCodesDialog::GroupCodesDialog(MainServices &services, QWidget *owner)
 
     // Form_Load: the table of the program folder's sinav.db, on the window's own connection.
     QDir::setCurrent(services.programFolder());
-    if (auto db = data::Database::open(services.store().filePath(files::multiDatabase)); db.ok()) {
-        db_ = db.take();
-        if (auto rs = db_->openTable(QStringLiteral("Gruplar")); rs.ok())
-            gruplar_ = rs.take();
-    }
-    editor_.setRecordset(gruplar_.get());
+    gruplar_.refresh().ignore();
+    editor_.setRecordset(gruplar_.recordset());
 
     auto label = [this](const QString &name, const QString &text, int top) {
         auto *l = new QLabel(text, this);
@@ -80,15 +74,9 @@ GroupCodesDialog::GroupCodesDialog(MainServices &services, QWidget *owner)
     panel_->showEditor();
 }
 
-GroupCodesDialog::~GroupCodesDialog()
-{
-    gruplar_.reset();
-    db_.reset();
-}
-
 bool GroupCodesDialog::tableOpen() const
 {
-    return gruplar_ != nullptr;
+    return gruplar_.isOpen();
 }
 
 void GroupCodesDialog::grupgir_Click(MainServices &services, QWidget *owner)

@@ -1,20 +1,15 @@
 #pragma once
 
+#include "services/DataControl.h"
 #include "sheets/RecordEditor.h"
 
 #include <QDialog>
-
-#include <memory>
 
 class QLineEdit;
 
 namespace tezra {
 class MainServices;
 }
-namespace tezra::data {
-class Database;
-class Recordset;
-} // namespace tezra::data
 
 namespace tezra::sheets {
 
@@ -26,7 +21,6 @@ class GroupCodesDialog : public QDialog {
     Q_OBJECT
 public:
     GroupCodesDialog(MainServices &services, QWidget *owner);
-    ~GroupCodesDialog() override;
 
     // grupgir_Click: shows the editor modally and returns when it closes. When the table
     // cannot be opened the operator is told and nothing opens.
@@ -42,8 +36,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    std::unique_ptr<data::Database> db_;
-    std::unique_ptr<data::Recordset> gruplar_;
+    DataControl gruplar_;
     RecordEditor editor_;
     RecordEditorPanel *panel_ = nullptr;
     QLineEdit *number_ = nullptr;

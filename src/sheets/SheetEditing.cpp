@@ -6,7 +6,12 @@
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "services/FileDialogClass.h"
+#include "sheets/ReaderFile.h"
 #include "sheets/RecordEditor.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tezra::sheets {
 
@@ -41,6 +46,90 @@ void storeCurrentExamKey(data::Recordset *gecici, const QString &field, const QS
 }
 
 } // namespace
+
+QString sheetTableMissingMessage()
+{
+    return QStringLiteral("Okunan kağıtlar tablosu (OSGECICI) açılamadı.") + LineBreak +
+           QStringLiteral("Lütfen dosya bakımını yapıp tekrar deneyiniz.");
+}
+
+KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor)
+{
+    editor.clear();
+
+    const QString path = services.fileDialog().ShowOpen(
+        QStringLiteral("Dosya Aç"), QString(), QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|"), 0x800);
+    services.readerFilePath() = path;
+    if (path.isEmpty())
+        return KontrolOutcome::Stopped;
+    if (!QFileInfo(path).isFile()) {
+        ui().message(path + QStringLiteral(" isimli dosya bulunamadı"));
+        return KontrolOutcome::Stopped;
+    }
+    DataControl &data1 = services.store().data1();
+    if (!data1.isOpen())
+        data1.refresh().ignore();
+    if (!data1.isOpen()) {
+        ui().message(sheetTableMissingMessage(), MessageIcon::Warning);
+        return KontrolOutcome::Stopped;
+    }
+    editor.setRecordset(data1.recordset());
+    const Result<int> count = ImportSheetsMulti(path, *data1.database(), *data1.recordset());
+    if (!count) {
+        ui().message(count.message(), MessageIcon::Warning);
+        return KontrolOutcome::Stopped;
+    }
+    if (count.value() == 0) {
+        ui().message(QStringLiteral("Dosyada bilgi bulunmamaktadır"));
+        services.updateCaption();
+        services.unlockMainMenus();
+        return KontrolOutcome::NoSheets;
+    }
+    data1.recordset()->moveFirst().ignore();
+    editor.showRecord();
+    return KontrolOutcome::Imported;
+}
+
+std::optional<QString> importForSingleCourseForm(MainServices &services, data::Database *db, data::Recordset *rs,
+                                                 RecordEditor &editor)
+{
+    const std::optional<QString> typed =
+        ui().input(QStringLiteral("Dosya Adını Giriniz"), UserInterface::applicationTitle(), QStringLiteral("DBS"));
+    if (!typed || typed->isEmpty())
+        return std::nullopt;
+    const QString name = *typed + QStringLiteral(".dat");
+    const QString path = QDir(services.programFolder()).filePath(name);
+    if (!QFileInfo(path).isFile()) {
+        ui().message(name + QStringLiteral(" isimli dosya bulunamadı"));
+        return std::nullopt;
+    }
+    if (!db || !rs) {
+        ui().message(sheetTableMissingMessage(), MessageIcon::Warning);
+        return std::nullopt;
+    }
+    if (Status s = ImportSheetsSingle(path, *db, *rs); !s) {
+        ui().message(s.message(), MessageIcon::Warning);
+        return std::nullopt;
+    }
+    rs->moveFirst().ignore();
+    editor.showRecord();
+    return path;
+}
+
+bool writeBackSheets(ExamMode mode, const QString &path, data::Recordset *rs, RecordEditor &editor)
+{
+    editor.clearFields();
+    if (!rs) {
+        // Nothing was imported through a table that cannot be opened; the file stays as it is.
+        return true;
+    }
+    const Status written = mode == ExamMode::Multi ? WriteBackSheetsMulti(path, *rs) : WriteBackSheetsSingle(path, *rs);
+    if (!written) {
+        ui().message(written.message(), MessageIcon::Warning);
+        return false;
+    }
+    return true;
+}
 
 QString assignedNotice()
 {

@@ -4,9 +4,15 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tezra {
 class MainServices;
 }
+namespace tezra::data {
+class Database;
+class Recordset;
+} // namespace tezra::data
 
 namespace tezra::sheets {
 
@@ -23,6 +29,34 @@ class RecordEditor;
 // assignment, but only while the boxes show a stored sheet: after "Temizle" or "Yeni Kayıt"
 // the current sheet is not the one on screen.
 void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor);
+
+// "&Kontrol" in the multi-course mode, after the menus are locked, up to the showing of the
+// frame: the frame's state cleared, the file asked for (the answer, empty included, kept as ReaderFilePath) and
+// imported into OSGECICI through Data1, whose first sheet the editor then shows.
+enum class KontrolOutcome {
+    Stopped,  // cancelled, no such file, or the import failed (told): the caller hides the frame,
+              // unlocks the menus and sets the caption
+    NoSheets, // "Dosyada bilgi bulunmamaktadır" shown, the menus unlocked, the caption set
+    Imported, // the first sheet shown; the frame opens with the file's path as its caption
+};
+KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor);
+
+// The first activation of the single-course form: asks for the file's name (default "DBS"),
+// appends ".dat", looks it up in the program folder and imports it into OSGECICI of the
+// form's own connection. Returns the file's path for the write-back, or nothing when the
+// import stopped (cancelled, no such file, a file that cannot be read: the form then closes
+// without writing anything back).
+std::optional<QString> importForSingleCourseForm(MainServices &services, data::Database *db, data::Recordset *rs,
+                                                 RecordEditor &editor);
+
+// "Çıkış" of either sheet editor, and the single-course form's close: the boxes cleared and
+// every sheet written back into the reader file. A file that cannot be written is reported
+// and leaves the editor open, the corrections kept in OSGECICI, so that the operator can try
+// again; false then.
+bool writeBackSheets(ExamMode mode, const QString &path, data::Recordset *rs, RecordEditor &editor);
+
+// The message for a table of read sheets that cannot be opened.
+QString sheetTableMissingMessage();
 
 // The notice that heads the delete question after an assignment.
 QString assignedNotice();

@@ -1,8 +1,6 @@
 #include "sheets/SheetGridDialog.h"
 
 #include "base/UserInterface.h"
-#include "data/Database.h"
-#include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/SheetTableModel.h"
@@ -20,7 +18,9 @@
 namespace tezra::sheets {
 
 SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner)
-    : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), services_(services)
+    : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), services_(services),
+      osgecici_(services.programFolder(), mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase,
+                QStringLiteral("OSGECICI"))
 {
     setObjectName(mode == ExamMode::Multi ? QStringLiteral("FrmGrid") : QStringLiteral("FrmGridD"));
     setWindowTitle(QStringLiteral("Son Kontrol"));
@@ -34,14 +34,9 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
 
     // Form_Load: OSGECICI of the program folder's database, on the window's own connection.
     QDir::setCurrent(services.programFolder());
-    const QString file = mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase;
-    if (auto db = data::Database::open(services.store().filePath(file)); db.ok()) {
-        db_ = db.take();
-        if (auto rs = db_->openTable(QStringLiteral("OSGECICI")); rs.ok())
-            osgecici_ = rs.take();
-    }
+    osgecici_.refresh().ignore();
 
-    model_ = new SheetTableModel(osgecici_.get(), gridColumns(mode), this);
+    model_ = new SheetTableModel(osgecici_.recordset(), gridColumns(mode), this);
     grid_ = new QTableView(this);
     grid_->setObjectName(QStringLiteral("grdDataGrid"));
     grid_->setModel(model_);
@@ -120,14 +115,12 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
 SheetGridDialog::~SheetGridDialog()
 {
     grid_->setModel(nullptr);
-    osgecici_.reset();
-    db_.reset();
 }
 
 void SheetGridDialog::showModal(MainServices &services, ExamMode mode, QWidget *owner)
 {
     SheetGridDialog grid(services, mode, owner);
-    if (!grid.osgecici_) {
+    if (!grid.osgecici_.isOpen()) {
         // datPrimaryRS_Error: the table cannot be opened; the window shows no rows.
         ui().message(QStringLiteral("Bu sınav değerlendirilmemiş"));
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "base/ExamMode.h"
+#include "services/DataControl.h"
 
 #include <QDialog>
-
-#include <memory>
 
 class QLabel;
 class QTableView;
@@ -12,10 +11,6 @@ class QTableView;
 namespace tezra {
 class MainServices;
 }
-namespace tezra::data {
-class Database;
-class Recordset;
-} // namespace tezra::data
 
 namespace tezra::sheets {
 
@@ -52,8 +47,7 @@ private:
     void datPrimaryRS_Reposition();
 
     MainServices &services_;
-    std::unique_ptr<data::Database> db_;
-    std::unique_ptr<data::Recordset> osgecici_;
+    DataControl osgecici_;
     SheetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;
     QLabel *caption_ = nullptr;

@@ -1,0 +1,170 @@
+#include "sheets/QtSheetEditorParts.h"
+
+#include "services/MainServices.h"
+#include "sheets/QtRecordEditorPanel.h"
+#include "sheets/RecordEditor.h"
+#include "sheets/SheetEditing.h"
+#include "sheets/SheetGridDialog.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace tezra::sheets {
+
+namespace {
+
+constexpr int rulerHeight = 13;
+constexpr int boxHeight = 22;
+constexpr int boxPadding = 8; // frame and margins of a line edit, both sides
+
+// The tens ruler over a row: the number of each tenth question ends over its column.
+QString tensRuler(int row)
+{
+    QString ruler(50, u' ');
+    for (int k = 10; k <= 50; k += 10) {
+        const QString number = QString::number(row * 5 + k / 10);
+        ruler.replace(k - number.size(), number.size(), number);
+    }
+    if (row > 0) {
+        const QString first = QString::number(row * 5);
+        ruler.replace(0, first.size(), first);
+    }
+    return ruler;
+}
+
+QString unitsRuler()
+{
+    return QStringLiteral("1234567890").repeated(5);
+}
+
+class SheetEntry : public QObject {
+public:
+    SheetEntry(QLineEdit *box, UpperCaseRule rule, bool escapeEnds) : QObject(box), rule_(rule), escapeEnds_(escapeEnds)
+    {
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            if (escapeEnds_)
+                FilterEntryKey(27);
+            return escapeEnds_;
+        }
+        const QString typed = key->text();
+        if (typed.isEmpty())
+            return false;
+        QString upper = typed;
+        for (QChar &c : upper)
+            c = filterEntryChar(c, rule_);
+        if (upper == typed)
+            return false;
+        QKeyEvent replaced(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), ushort(key->count()));
+        QCoreApplication::sendEvent(watched, &replaced);
+        return true;
+    }
+
+private:
+    UpperCaseRule rule_;
+    bool escapeEnds_;
+};
+
+} // namespace
+
+QFont answerFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    font.setPointSizeF(8.25);
+    return font;
+}
+
+int answerRowHeight()
+{
+    return 2 * rulerHeight + boxHeight + 4;
+}
+
+QLineEdit *addSheetBox(QWidget *parent, const QString &name, int characters, int left, int top)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    box->setFont(answerFont());
+    const int width = QFontMetrics(box->font()).horizontalAdvance(QString(characters, u'M')) + boxPadding + 4;
+    box->setGeometry(left, top, width, boxHeight);
+    return box;
+}
+
+QLineEdit *addAnswerRow(QWidget *parent, const QString &name, int row, int left, int top)
+{
+    const QFont font = answerFont();
+    const int textLeft = left + boxPadding / 2 + 2; // where the box's first character stands
+    const int width = QFontMetrics(font).horizontalAdvance(QString(50, u'M'));
+    auto ruler = [&](const QString &suffix, const QString &text, int y) {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(name + suffix);
+        l->setFont(font);
+        l->setGeometry(textLeft, y, width + 4, rulerHeight);
+    };
+    ruler(QStringLiteral("_tens"), tensRuler(row), top);
+    ruler(QStringLiteral("_units"), unitsRuler(), top + rulerHeight);
+    QLineEdit *box = addSheetBox(parent, name, 50, left, top + 2 * rulerHeight);
+    box->setTextMargins(0, 0, 0, 0);
+    return box;
+}
+
+void installSheetEntry(QLineEdit *box, UpperCaseRule rule, bool escapeEnds)
+{
+    new SheetEntry(box, rule, escapeEnds);
+}
+
+void addSheetButtons(RecordEditorPanel &panel, int topTwips, const int (&columnTwips)[5])
+{
+    struct Button {
+        EditorAction action;
+        int image;
+        const char16_t *caption;
+    };
+    const Button rows[2][5] = {
+        {{EditorAction::First, 2, u"İlk Kayıt"},
+         {EditorAction::Previous, 3, u"Önceki"},
+         {EditorAction::Next, 4, u"Sonraki"},
+         {EditorAction::Last, 5, u"Son Kayıt"},
+         {EditorAction::Table, 11, u"Tablo"}},
+        {{EditorAction::Clear, 9, u"Temizle"},
+         {EditorAction::New, 7, u"Yeni Kayıt"},
+         {EditorAction::Save, 8, u"Kaydet"},
+         {EditorAction::Delete, 10, u"Sil"},
+         {EditorAction::Exit, 1, u"Çıkış"}},
+    };
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < 5; ++c) {
+            const Button &b = rows[r][c];
+            panel.addButton(b.action, b.image, QString::fromUtf16(b.caption), columnTwips[c], topTwips + r * 600);
+        }
+    }
+}
+
+void openGrid(MainServices &services, ExamMode mode, QWidget *owner, RecordEditor &editor, RecordEditorPanel &panel)
+{
+    services.selectedPosition() = editor.currentPosition();
+    SheetGridDialog::showModal(services, mode, owner);
+    editor.showPosition(services.selectedPosition());
+    panel.showEditor();
+}
+
+void assignShownSheetAsKey(MainServices &services, ExamMode mode, RecordEditor &editor, RecordEditorPanel &panel)
+{
+    panel.readBoxes();
+    assignAsKey(services, mode, editor);
+    panel.showEditor();
+}
+
+} // namespace tezra::sheets
