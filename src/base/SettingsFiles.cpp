@@ -32,23 +32,30 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
-std::optional<QString> readText(const QString &path, qint64 maxBytes)
+bool openRegularFile(const QString &path, QFile &file)
 {
     // Opened without waiting and checked on the open handle, so that a FIFO or a device put
     // in the file's place can neither block the open nor the read, nor be swapped in between.
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
-    QFile file;
     if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<QString> readText(const QString &path, qint64 maxBytes)
+{
+    QFile file;
+    if (!openRegularFile(path, file))
+        return std::nullopt;
     const QByteArray bytes = file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "base/Status.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,10 @@ namespace tezra::settingsfiles {
 // The lines of a text: each ends at CR LF, at a CR or LF alone, or at the end of the text;
 // a break at the very end opens no further line, so "a\r\n" is one line and "" none.
 QStringList splitLines(const QString &text);
+
+// Opens a regular file for reading; false (the file left closed) when it cannot be opened
+// or is not a regular file: a FIFO, a device or a folder of that name is never waited for.
+bool openRegularFile(const QString &path, QFile &file);
 
 // The whole file decoded, or nothing when it cannot be opened or read or is not a regular
 // file (a FIFO, a device or a folder of that name is never waited for). At most maxBytes are

@@ -139,8 +139,8 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     }
     const int lessonNumber = layout.emptyLessonNumber ? osgecici.fieldPosition(QStringLiteral("E_DERNO")) : -1;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!settingsfiles::openRegularFile(path, file))
         return readFailure(path);
 
     // The table is emptied and filled in one transaction: a file that cannot be read to its

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace tezra;
 using tezra::test::addValues;
@@ -232,13 +233,16 @@ TEST_F(ReaderFile, ImportReplacesTheRowsByTheFileInItsOrder)
                                                       + multiLine("dort", "", "", "") + "\r\n");
 }
 
-// A file that exists but cannot be read, or that is gone, is reported and changes nothing.
+// A file that exists but cannot be read (a folder, a FIFO), or that is gone, is reported and
+// changes nothing.
 TEST_F(ReaderFile, AFileThatCannotBeReadLeavesTheTableAsItWas)
 {
     addMultiSheet(QStringLiteral("eski 1"));
     addMultiSheet(QStringLiteral("eski 2"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("klasor.dat")));
-    for (const QString &name : {QStringLiteral("klasor.dat"), QStringLiteral("yok.dat")}) {
+    // A FIFO without a writer would block a plain open for ever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(QStringLiteral("boru.dat"))).constData(), 0600), 0);
+    for (const QString &name : {QStringLiteral("klasor.dat"), QStringLiteral("boru.dat"), QStringLiteral("yok.dat")}) {
         SCOPED_TRACE(name.toStdString());
         Result<int> count = sheets::ImportSheetsMulti(path(name), *multiDb, *multi);
         ASSERT_FALSE(count.ok());
