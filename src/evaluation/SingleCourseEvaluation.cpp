@@ -237,15 +237,17 @@ std::vector<int> overallRanks(const std::vector<float> &scores)
     return ranks;
 }
 
+QByteArray groupKey(QStringView number)
+{
+    const QStringView trimmed = withoutBlanksAround(number);
+    if (const std::optional<QString> whole = wholeNumber(trimmed))
+        return '\1' + whole->toLatin1();
+    return '\2' + text::textKey(trimmed);
+}
+
 bool sameGroup(QStringView a, QStringView b)
 {
-    a = withoutBlanksAround(a);
-    b = withoutBlanksAround(b);
-    const std::optional<QString> va = wholeNumber(a);
-    const std::optional<QString> vb = wholeNumber(b);
-    if (va && vb)
-        return *va == *vb;
-    return text::equalTurkish(a, b);
+    return groupKey(a) == groupKey(b);
 }
 
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall)
@@ -253,22 +255,20 @@ std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std:
     const std::size_t n = groupNumbers.size();
     std::vector<QByteArray> keys(n);
     for (std::size_t i = 0; i < n; ++i)
-        keys[i] = text::textKey(groupNumbers[i]);
+        keys[i] = groupKey(groupNumbers[i]);
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
         const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
         return c < 0 || (c == 0 && overall[std::size_t(a)] < overall[std::size_t(b)]);
     });
     std::vector<int> ranks(n);
     int rank = 1;
-    std::size_t group = n == 0 ? 0 : std::size_t(order.front());
-    for (int i : order) {
-        if (!sameGroup(groupNumbers[std::size_t(i)], groupNumbers[group])) {
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::size_t i = std::size_t(order[j]);
+        if (j > 0 && keys[i] != keys[std::size_t(order[j - 1])])
             rank = 1;
-            group = std::size_t(i);
-        }
-        ranks[std::size_t(i)] = rank++;
+        ranks[i] = rank++;
     }
     return ranks;
 }

@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -66,13 +67,15 @@ double scoreCoefficient(const QVariant &sozSap);
 // read first ranked better.
 std::vector<int> overallRanks(const std::vector<float> &scores);
 
-// Whether two group numbers (E_Grno) name one group: equal whole-number values, blanks
-// around the digits aside and of any length; else equal texts once the blanks around them
-// are dropped (text equality without regard to case).
+// The group of a group number (E_Grno): numbers of one whole-number value, blanks around the
+// digits aside and of any length, are one group ("07", " 7", "7"); any other text is the group
+// of the texts equal to it once the blanks around it are dropped (text equality: Turkish,
+// without regard to case). groupKey gives equal keys exactly for one group.
+QByteArray groupKey(QStringView number);
 bool sameGroup(QStringView a, QStringView b);
 
-// Ranks within the groups: the rows in the order of E_Grno (text order), then overall rank;
-// neighbouring rows of one group (sameGroup) are ranked 1, 2, 3, ... in that order.
+// Ranks within the groups: 1, 2, 3, ... among the rows of one group in the order of their
+// overall ranks (distinct ranks, so the order is settled).
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall);
 
 } // namespace tezra::evaluation

@@ -197,10 +197,9 @@ TEST_F(SingleCourseEvaluation, GradesScoresAndRanksOverallAndInGroups)
 
     // 70 (read first), 70, 55, 40, 20, 2.5.
     const int overall[] = {4, 1, 2, 3, 5, 6};
-    // Groups in the text order of E_Grno: " 8" (a blank comes before the digits), "07", "7",
-    // "8", "8", "9". "07" and "7" are neighbours of one value and so one group; " 8" is of
-    // the value of "8" but not next to it, so a group of its own.
-    const int inGroup[] = {1, 1, 2, 1, 2, 1};
+    // Groups by value: "07" and "7" are one group, and so are " 8" and "8", though " 8" comes
+    // first in the text order of E_Grno and "07" and "7" between; each ranked by der_sos.
+    const int inGroup[] = {2, 1, 2, 1, 3, 1};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(rows[std::size_t(i)].rank, QVariant(double(overall[i]))) << i;
         EXPECT_EQ(rows[std::size_t(i)].groupRank, QVariant(double(inGroup[i]))) << i;
@@ -418,5 +417,206 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
         EXPECT_EQ(t.osgeciciNames(), QStringList{seenBefore});
         EXPECT_FALSE(t.db().hasTable(data::resultsTableName(kExam)));
         EXPECT_EQ(t.services.statusText, QString());
+    }
+}
+
+TEST_F(SingleCourseEvaluation, WithoutAKeyRowTheNewSheetsStayAndTheResultsAreUntouched)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
+    evaluate();
+    ASSERT_EQ(resultRows().size(), 1u);
+
+    // Only another exam's key row is left.
+    data::Recordset *cevap = services.store().cevap(ExamMode::Single);
+    ASSERT_TRUE(test::seekExamRow(cevap, kExam, QStringLiteral("S_No")));
+    ASSERT_TRUE(cevap->deleteCurrent().ok());
+    addKeys(QString(100, u'A'), QString(), QStringLiteral("6"));
+    writeFile({line(QStringLiteral("YENİ"), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0))});
+    ui.clear();
+    services.calls.clear();
+    ui.answerQuestion(Answer::Ok);
+    evaluate();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Cevap anahtarlarını kontrol edin. Tekrar değerlendirin.")});
+    EXPECT_EQ(services.statusText, QStringLiteral("Değerlendiriliyor...."));
+    expectExited();
+    ASSERT_EQ(resultRows().size(), 1u);
+    EXPECT_EQ(resultRows()[0].name.trimmed(), QStringLiteral("ESKİ"));
+    EXPECT_EQ(resultRows()[0].rank, QVariant(1.0));
+    EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("YENİ").leftJustified(20, u' ')});
+}
+
+TEST_F(SingleCourseEvaluation, AResultsTableThatCanBeNeitherOpenedNorCreatedTouchesNothing)
+{
+    standardExam();
+    // A view holds the table's name: it opens as no table, and no table can take its name.
+    ASSERT_TRUE(db().execute(QStringLiteral("CREATE VIEW oss5 AS SELECT 1 AS x")).ok());
+    ASSERT_TRUE(test::addRow(services.store().osgecici(ExamMode::Single), {{QStringLiteral("E_Adi"), QStringLiteral("ESKİ")}}));
+    writeFile({line(QStringLiteral("YENİ"), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0))});
+    evaluate();
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("oss5 isimli sonuç tablosu açılamadı ve oluşturulamadı.") + LineBreak
+                                         + QStringLiteral("Sınav numarasını ve veritabanını kontrol edip tekrar değerlendirin.")});
+    expectExited();
+    EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ")});
+    EXPECT_EQ(services.statusText, QString());
+}
+
+TEST_F(SingleCourseEvaluation, CoefficientsAndPenaltiesAsTheConstantsHoldThem)
+{
+    struct Case {
+        const char *dy;
+        const char *coefficient;
+        double net, score;
+    };
+    // 10 right, 8 wrong.
+    const Case cases[] = {
+        {"4", "2", 8, 16},   {"4", "2,5", 8, 20}, {"4", "1.5", 8, 12}, {"4", "", 8, 0},  {"4", "x", 8, 0},
+        {"", "1", 10, 10},   {"a", "1", 10, 10},  {"0", "1", 10, 10},  {"3", "1", 10 - 8.0 / 3, float(10 - 8.0 / 3)},
+        {"1", "3", 2, 6},    {"1", "-1", 2, -2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.dy) + " / " + c.coefficient);
+        ExamFolder t;
+        t.addConstants(QString::fromLatin1(c.dy), QString::fromLatin1(c.coefficient));
+        t.addKeys(QString(100, u'A'));
+        t.writeFile({line(QStringLiteral("BİR"), QStringLiteral("1"), QStringLiteral("A"), marks(10, 8))});
+        ui.answerInput(QStringLiteral("DBS"));
+        degerlendirme_Click(t.services);
+        const std::vector<Row> rows = t.resultRows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].net, double(float(c.net)));
+        EXPECT_EQ(rows[0].score, double(float(double(float(c.net)) * (c.score / c.net))));
+    }
+}
+
+TEST(SingleCourseRanks, OverallByScoreTheSheetReadFirstAheadOnEqualScores)
+{
+    EXPECT_EQ(overallRanks({40, 70, 70, 55}), (std::vector<int>{4, 1, 2, 3}));
+    EXPECT_EQ(overallRanks({0, 0, 0}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(overallRanks({-2, 0, 2.5f}), (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(overallRanks({}).empty());
+}
+
+TEST(SingleCourseRanks, GroupsOfOneValueRankedInTheOrderOfTheOverallRank)
+{
+    // The worked case: (E_Grno, der_sos) = (1, 3), (1, 1), (2, 2).
+    EXPECT_EQ(groupRanks({QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("2")}, {3, 1, 2}),
+              (std::vector<int>{2, 1, 1}));
+    // "07" and "7" are one group, ranked by der_sos though "07" comes first in the text
+    // order; so they are with "1" between them in the text order.
+    EXPECT_EQ(groupRanks({QStringLiteral("7"), QStringLiteral("07")}, {1, 2}), (std::vector<int>{1, 2}));
+    EXPECT_EQ(groupRanks({QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("07")}, {1, 2, 3}),
+              (std::vector<int>{1, 1, 2}));
+    // Texts that are not whole numbers: equal without case and the blanks around them.
+    EXPECT_EQ(groupRanks({QStringLiteral("a1"), QStringLiteral(" A1 "), QStringLiteral("a2")}, {3, 2, 1}),
+              (std::vector<int>{2, 1, 1}));
+    EXPECT_TRUE(groupRanks({}, {}).empty());
+}
+
+TEST(SingleCourseRanks, SameGroupByWholeNumberElseByText)
+{
+    struct Case {
+        const char16_t *a, *b;
+        bool same;
+    };
+    const Case cases[] = {
+        {u"07", u"7", true},
+        {u" 7 ", u"7", true},
+        {u"0007       ", u"7", true},
+        {u"123456789012345", u"000123456789012345", true},
+        {u"123456789012345", u"123456789012346", false},
+        {u"40000", u"40000", true},
+        {u"-0", u"0", true},
+        {u"+7", u"7", true},
+        {u"7", u"8", false},
+        {u"12a", u"12A", true},
+        {u"12a", u"12b", false},
+        {u"12a", u"12", false},
+        {u"", u"   ", true},
+        {u"", u"0", false},
+        {u"ılık", u"ILIK", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(sameGroup(c.a, c.b), c.same) << QString::fromUtf16(c.a).toStdString() << " / "
+                                               << QString::fromUtf16(c.b).toStdString();
+}
+
+namespace {
+
+// Ends the process at once at its n-th event pump, as a power cut or a kill would.
+class KillingUserInterface : public test::ScriptedUserInterface {
+public:
+    explicit KillingUserInterface(int at) : at_(at) {}
+    void processEvents() override
+    {
+        if (++eventPumps == at_)
+            raise(SIGKILL);
+    }
+
+private:
+    int at_;
+};
+
+} // namespace
+
+TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
+{
+    struct Case {
+        const char *name;
+        bool evaluatedBefore;
+        int killAt; // event pump: 1 to 200 grade and write the rows, 201 to 600 rank
+    };
+    const Case cases[] = {
+        {"while the rows are written", true, 150},
+        {"while the ranks are shown", true, 450},
+        {"at the first evaluation", false, 100},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExamFolder e;
+        e.standardExam();
+        e.writeFile({line(QStringLiteral("ESKİ 1"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0)),
+                     line(QStringLiteral("ESKİ 2"), QStringLiteral("1"), QStringLiteral("A"), marks(7, 0))});
+        if (c.evaluatedBefore) {
+            test::ScriptedUserInterface first;
+            first.answerInput(QStringLiteral("DBS"));
+            degerlendirme_Click(e.services);
+            ASSERT_EQ(e.resultRows().size(), 2u);
+        }
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines.append(line(QStringLiteral("YENİ %1").arg(i), QString::number(i % 7), QStringLiteral("A"), marks(i % 40, 0)));
+        e.writeFile(lines);
+
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillingUserInterface killing(c.killAt);
+            killing.answerInput(QStringLiteral("DBS"));
+            killing.answerQuestion(Answer::Ok);
+            degerlendirme_Click(e.services);
+            _exit(3); // not killed: the run had fewer steps than expected
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+        // What a program started afresh finds.
+        e.services.store().closeConnections();
+        auto opened = data::Database::open(e.services.program.path(files::singleDatabase));
+        ASSERT_TRUE(opened.ok());
+        data::Database &db = **opened;
+        auto osgecici = db.openTable(QStringLiteral("OSGECICI"));
+        ASSERT_TRUE(osgecici.ok());
+        const QStringList before{QStringLiteral("ESKİ 1").leftJustified(20, u' '), QStringLiteral("ESKİ 2").leftJustified(20, u' ')};
+        EXPECT_EQ(test::columnTexts(**osgecici, QStringLiteral("E_Adi")), c.evaluatedBefore ? before : QStringList());
+        auto results = db.openTable(data::resultsTableName(kExam));
+        if (!c.evaluatedBefore) {
+            EXPECT_FALSE(results.ok());
+            continue;
+        }
+        ASSERT_TRUE(results.ok());
+        EXPECT_EQ(test::columnTexts(**results, QStringLiteral("E_Adi")), before);
+        EXPECT_EQ(test::columnTexts(**results, QStringLiteral("der_sos")), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     }
 }

@@ -428,3 +428,84 @@ TEST_F(LoginTest, CancelAndEscEndTheProgram)
     QTest::keyClick(&d, Qt::Key_Escape);
     EXPECT_TRUE(ui.ended);
 }
+
+TEST_F(MainWindowTest, TheEvaluationCommandRunsTheEvaluationOfTheModeFromMenuAndToolbar)
+{
+    // Notes how the window stands while the evaluation asks for the file name.
+    struct Watching : test::ScriptedUserInterface {
+        std::optional<QString> input(const QString &prompt, const QString &title, const QString &defaultText) override
+        {
+            lockedAtInput = window->menusLocked();
+            progressShownAtInput = window->progressFrame()->isVisible();
+            defaultName = defaultText;
+            return ScriptedUserInterface::input(prompt, title, defaultText);
+        }
+        MainWindow *window = nullptr;
+        bool lockedAtInput = false;
+        bool progressShownAtInput = false;
+        QString defaultName;
+    } watching;
+    {
+        auto db = data::Database::open(path(files::singleDatabase));
+        ASSERT_TRUE(db.ok());
+        for (const auto &[table, values] :
+             {std::pair{QStringLiteral("sabit"), QVariantList{QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("2")}},
+              std::pair{QStringLiteral("Cevap"), QVariantList{QStringLiteral("5"), QString(100, u'A')}}}) {
+            auto rs = (*db)->openTable(table);
+            ASSERT_TRUE(rs.ok());
+            ASSERT_TRUE((*rs)->addNew().ok());
+            const QStringList fields = table == QStringLiteral("sabit")
+                                           ? QStringList{QStringLiteral("S_NO"), QStringLiteral("dy"), QStringLiteral("SOZ_SAP")}
+                                           : QStringList{QStringLiteral("S_NO"), QStringLiteral("sozel_a")};
+            for (int i = 0; i < fields.size(); ++i)
+                ASSERT_TRUE((*rs)->setValue(fields[i], values[i]).ok());
+            ASSERT_TRUE((*rs)->update().ok());
+        }
+    }
+    {
+        QFile f(path(QStringLiteral("DBS.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("ADA").leftJustified(20, ' ') + QByteArray("1").leftJustified(11, ' ') + "A"
+                + QByteArray(10, 'A').leftJustified(100, ' ') + "\r\n");
+    }
+    auto w = started();
+    watching.window = w.get();
+    w->dbs_Click();
+    w->selectorFrame()->findChild<QComboBox *>(QStringLiteral("Combo12"))->setEditText(QStringLiteral("5"));
+    w->selectorFrame()->findChild<QPushButton *>(QStringLiteral("Command44"))->click();
+
+    watching.answerInput(QStringLiteral("DBS"));
+    menuAction(*w, "degerlendirme")->trigger();
+    EXPECT_TRUE(watching.lockedAtInput);
+    EXPECT_TRUE(watching.progressShownAtInput);
+    EXPECT_EQ(watching.defaultName, QStringLiteral("DBS"));
+    EXPECT_TRUE(watching.messages().isEmpty());
+    EXPECT_EQ(w->statusText(), QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_FALSE(w->progressFrame()->isVisible());
+    auto results = w->store().single()->openTable(QStringLiteral("oss5"));
+    ASSERT_TRUE(results.ok());
+    ASSERT_EQ((*results)->recordCount(), 1);
+    EXPECT_EQ((*results)->value(QStringLiteral("E_SOSPUAN")).toDouble(), 20.0);
+
+    // The toolbar key runs the same command: the exam was evaluated, so it asks first.
+    watching.clear();
+    watching.answerInput(QStringLiteral("DBS"));
+    watching.answerQuestion(Answer::Ok);
+    w->Toolbar1_ButtonClick(QStringLiteral("deger"));
+    ASSERT_EQ(watching.shown.size(), 2);
+    EXPECT_EQ(watching.shown[1].kind, test::ScriptedUserInterface::Shown::Question);
+    EXPECT_EQ(w->statusText(), QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_FALSE(w->progressFrame()->isVisible());
+
+    // In the multi-course mode the multi-course evaluation runs instead: no name box.
+    w->OSS_Click();
+    watching.clear();
+    w->Toolbar1_ButtonClick(QStringLiteral("deger"));
+    for (const auto &s : watching.shown)
+        EXPECT_NE(s.kind, test::ScriptedUserInterface::Shown::Input);
+    EXPECT_FALSE(w->menusLocked());
+    EXPECT_FALSE(w->progressFrame()->isVisible());
+    w->close();
+}
