@@ -82,23 +82,35 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo)
     return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
 }
 
-QString bookletKey(data::Recordset &cevap, QStringView booklet, int length)
+BookletKeys::BookletKeys(data::Recordset &cevap, int length)
 {
     static const QString fields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
                                       QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
-    int b = 0;
-    if (booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E')
-        b = booklet[0].unicode() - u'A';
-    const QVariant key = cevap.value(fields[b]);
-    return exams::isEmptyValue(key) ? QString(length, u' ') : key.toString();
+    for (std::size_t b = 0; b < keys.size(); ++b) {
+        const QVariant key = cevap.value(fields[b]);
+        keys[b] = exams::isEmptyValue(key) ? QString(length, u' ') : key.toString();
+    }
 }
+
+namespace {
+
+// Lower case by Turkish rules, the letters of the reader's marks without a table look-up.
+QChar lowered(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 && u != u'I')
+        return (u >= u'A' && u <= u'Z') ? QChar(char16_t(u + 32)) : c;
+    return text::toLowerTurkish(c);
+}
+
+} // namespace
 
 GradedPosition gradePosition(QChar keyCode, QChar answer)
 {
     if (keyCode == u'X')
         return {GradedPosition::Correct, answer};
     if (keyCode == u' ')
-        return {GradedPosition::None, text::toLowerTurkish(answer)};
+        return {GradedPosition::None, lowered(answer)};
     if (answer == u' ')
         return {GradedPosition::None, answer};
     const QChar code[1] = {keyCode};
@@ -106,7 +118,7 @@ GradedPosition gradePosition(QChar keyCode, QChar answer)
     case Correct:
         return {GradedPosition::Correct, answer};
     case Wrong:
-        return {GradedPosition::Wrong, text::toLowerTurkish(answer)};
+        return {GradedPosition::Wrong, lowered(answer)};
     case InvalidKey:
         break;
     }
@@ -120,6 +132,7 @@ void ProgressSteps::begin(double total)
     state.count = 0;
     display_.start();
     shown_ = ProgressDigits{0, 0};
+    sinceEvents_.start();
 }
 
 void ProgressSteps::restart(double total)
@@ -130,14 +143,19 @@ void ProgressSteps::restart(double total)
 
 void ProgressSteps::step()
 {
-    ui().processEvents();
+    constexpr qint64 kEventsEveryMs = 50;
     ProgressState &state = display_.state();
     state.count += 1;
     const std::optional<ProgressDigits> digits = progressDigits(state);
     // The display keeps its digits when there are none to show (100 % and more).
-    if (digits && digits != shown_) {
-        display_.showPercent();
-        shown_ = digits;
+    const bool changed = digits && digits != shown_;
+    if (changed || sinceEvents_.elapsed() >= kEventsEveryMs) {
+        if (changed) {
+            display_.showPercent();
+            shown_ = digits;
+        }
+        ui().processEvents();
+        sinceEvents_.start();
     }
 }
 

@@ -3,9 +3,11 @@
 #include "base/Progress.h"
 
 #include <QChar>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <optional>
 
 namespace tezra {
@@ -57,9 +59,19 @@ bool findExamConstants(MainServices &services, data::Recordset *sabit, const QSt
 // none (the caller shows messages::checkKeys()).
 bool findExamKeys(data::Recordset *cevap, const QString &examNo);
 
-// The key text of a booklet letter: "A" to "E" (exact, upper case) their own field of the key
-// row that is current in cevap, anything else that of A; an empty field gives `length` blanks.
-QString bookletKey(data::Recordset &cevap, QStringView booklet, int length);
+// The keys of booklets A to E in the key row that is current in cevap, read once; an empty
+// field gives `length` blanks.
+struct BookletKeys {
+    BookletKeys(data::Recordset &cevap, int length);
+    // The key of a sheet's booklet letter: "A" to "E" (exact, upper case) their own, anything
+    // else (a small letter, a blank, an empty text) that of A.
+    const QString &of(QStringView booklet) const
+    {
+        const bool letter = booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E';
+        return keys[letter ? std::size_t(booklet[0].unicode() - u'A') : 0];
+    }
+    std::array<QString, 5> keys;
+};
 
 // The characters of one position (0-based). Past the end of a key its code is empty (QChar(),
 // which is no valid code); past the end of an answer string the answer counts as a blank.
@@ -83,8 +95,9 @@ struct GradedPosition {
 GradedPosition gradePosition(QChar keyCode, QChar answer);
 
 // The progress of one pass: begin() sets the step total, resets the count and starts the
-// display; step() lets the event queue run once, adds one and shows the percentage, painting
-// the display again only when the percentage it shows changes.
+// display; step() adds one and shows the percentage. The display is painted again, and the
+// event queue let run once, when the percentage it shows changes, and at least every 50 ms
+// in between, so that a pass of many thousand sheets does not pay for a thousand repaints.
 class ProgressSteps {
 public:
     explicit ProgressSteps(ProgressDisplay &display) : display_(display) {}
@@ -96,6 +109,7 @@ public:
 private:
     ProgressDisplay &display_;
     std::optional<ProgressDigits> shown_;
+    QElapsedTimer sinceEvents_;
 };
 
 // The end of a run, on every way out: commits the transaction that the run began on

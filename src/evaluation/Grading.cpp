@@ -27,10 +27,14 @@ Grade GradeAnswer(QStringView keyCode, QChar answer)
 {
     if (keyCode.isEmpty())
         return InvalidKey;
-    const QString accepted = acceptedAnswersFor(keyCode.front());
-    if (accepted.isEmpty())
+    const int index = int(keyCode.front().unicode()) - 65;
+    if (index < 0 || index >= int(AcceptedAnswers().size()))
         return InvalidKey;
-    return accepted.contains(answer) ? Correct : Wrong;
+    for (QChar option : AcceptedAnswers()[std::size_t(index)]) {
+        if (option == answer)
+            return Correct;
+    }
+    return Wrong;
 }
 
 } // namespace tezra::evaluation

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <numeric>
@@ -198,7 +199,8 @@ Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<Sing
 SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers)
 {
     SingleCourseGrade g;
-    g.graded.reserve(kPositions);
+    g.graded = QString(kPositions, Qt::Uninitialized);
+    QChar *mark = g.graded.data();
     for (qsizetype i = 0; i < kPositions; ++i) {
         const GradedPosition p = gradePosition(keyCodeAt(key, i), answerAt(answers, i));
         switch (p.count) {
@@ -212,9 +214,10 @@ SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers)
             break;
         case GradedPosition::InvalidKey:
             g.invalidKey = true;
+            g.graded.truncate(i);
             return g;
         }
-        g.graded.append(p.mark);
+        mark[i] = p.mark;
     }
     return g;
 }
@@ -252,24 +255,25 @@ bool sameGroup(QStringView a, QStringView b)
 
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall)
 {
+    // Each group gets a number; going through the rows in the order of their overall ranks,
+    // each row's group rank is the count of its group so far.
     const std::size_t n = groupNumbers.size();
-    std::vector<QByteArray> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        keys[i] = groupKey(groupNumbers[i]);
-    std::vector<int> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        const int c = keys[std::size_t(a)].compare(keys[std::size_t(b)]);
-        return c < 0 || (c == 0 && overall[std::size_t(a)] < overall[std::size_t(b)]);
-    });
-    std::vector<int> ranks(n);
-    int rank = 1;
-    for (std::size_t j = 0; j < n; ++j) {
-        const std::size_t i = std::size_t(order[j]);
-        if (j > 0 && keys[i] != keys[std::size_t(order[j - 1])])
-            rank = 1;
-        ranks[i] = rank++;
+    QHash<QByteArray, int> groupOf;
+    std::vector<int> group(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const QByteArray key = groupKey(groupNumbers[i]);
+        auto it = groupOf.constFind(key);
+        if (it == groupOf.constEnd())
+            it = groupOf.insert(key, int(groupOf.size()));
+        group[i] = it.value();
     }
+    std::vector<int> byRank(n);
+    for (std::size_t i = 0; i < n; ++i)
+        byRank[std::size_t(overall[i] - 1)] = int(i);
+    std::vector<int> counts(std::size_t(groupOf.size()), 0);
+    std::vector<int> ranks(n);
+    for (int i : byRank)
+        ranks[std::size_t(i)] = ++counts[std::size_t(group[std::size_t(i)])];
     return ranks;
 }
 
@@ -351,12 +355,13 @@ void EvaluateSingleCourseExam(MainServices &services)
     rs.deleteAll().ignore();
 
     // Grading in memory; the ranks follow when every sheet could be graded.
+    const BookletKeys keys(*cevap, kPositions);
     std::vector<GradedSheet> graded(sheets.size());
     std::size_t gradedCount = 0;
     for (; gradedCount < sheets.size(); ++gradedCount) {
         const SingleCourseSheet &s = sheets[gradedCount];
         GradedSheet &g = graded[gradedCount];
-        g.grade = gradeSingleCourseSheet(bookletKey(*cevap, s.booklet, kPositions), s.answers);
+        g.grade = gradeSingleCourseSheet(keys.of(s.booklet), s.answers);
         if (g.grade.invalidKey)
             break;
         g.net = float(Net(g.grade.correct, g.grade.wrong, divisor));

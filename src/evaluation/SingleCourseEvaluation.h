@@ -75,7 +75,7 @@ QByteArray groupKey(QStringView number);
 bool sameGroup(QStringView a, QStringView b);
 
 // Ranks within the groups: 1, 2, 3, ... among the rows of one group in the order of their
-// overall ranks (distinct ranks, so the order is settled).
+// overall ranks, which are the numbers 1 to N each once (as overallRanks gives them).
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall);
 
 } // namespace tezra::evaluation

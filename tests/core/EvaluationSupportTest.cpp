@@ -79,7 +79,7 @@ TEST(ProgressSteps, CountsEveryStepAndPaintsOnlyANewPercentage)
     for (int i = 0; i < 300; ++i)
         steps.step();
     EXPECT_EQ(display.state().count, 300);
-    EXPECT_EQ(ui.eventPumps, 300);
+    EXPECT_EQ(ui.eventPumps, 99); // once for each percentage shown
     ASSERT_EQ(calls.size(), 100); // start, then 1 to 99 once each
     EXPECT_EQ(calls.front(), QStringLiteral("progress start"));
     EXPECT_EQ(calls.at(1), QStringLiteral("progress 1"));
@@ -156,9 +156,10 @@ TEST_F(EvaluationPhases, BookletKeysFallBackToAAndEmptyKeysToBlanks)
                                          {QStringLiteral("sozel_e"), QStringLiteral("EEE")}}));
     EXPECT_FALSE(findExamKeys(cevap, QStringLiteral("5")));
     ASSERT_TRUE(findExamKeys(cevap, QStringLiteral("6")));
-    EXPECT_EQ(bookletKey(*cevap, u"B", 100), QStringLiteral("BBB"));
-    EXPECT_EQ(bookletKey(*cevap, u"E", 100), QStringLiteral("EEE"));
+    const BookletKeys keys(*cevap, 100);
+    EXPECT_EQ(keys.of(u"B"), QStringLiteral("BBB"));
+    EXPECT_EQ(keys.of(u"E"), QStringLiteral("EEE"));
     for (const char16_t *other : {u"b", u" ", u"", u"F", u"BB"})
-        EXPECT_EQ(bookletKey(*cevap, other, 100), QStringLiteral("AAA")) << QString::fromUtf16(other).toStdString();
-    EXPECT_EQ(bookletKey(*cevap, u"C", 100), QString(100, u' '));
+        EXPECT_EQ(keys.of(other), QStringLiteral("AAA")) << QString::fromUtf16(other).toStdString();
+    EXPECT_EQ(keys.of(u"C"), QString(100, u' '));
 }

@@ -564,12 +564,12 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
     struct Case {
         const char *name;
         bool evaluatedBefore;
-        int killAt; // event pump: 1 to 200 grade and write the rows, 201 to 600 rank
+        int killAt; // event pump, one a percentage: 1 to 99 write the rows, 100 to 198 rank
     };
     const Case cases[] = {
-        {"while the rows are written", true, 150},
-        {"while the ranks are shown", true, 450},
-        {"at the first evaluation", false, 100},
+        {"while the rows are written", true, 60},
+        {"while the ranks are shown", true, 150},
+        {"at the first evaluation", false, 60},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,242 @@
+// The single-course evaluation on a reader file of the largest size ("tezra_bench evalsingle
+// [SHEETS]", 100,000 sheets when not given), headless, in a program folder of its own:
+//   1. a bare import of the file into OSGECICI (read, cut, store, one transaction), for
+//      comparison;
+//   2. "&Değerlendirme" on a new exam: the results table created, the file imported, every
+//      sheet graded, one results row per sheet with its ranks, committed;
+//   3. the same once more, as a second evaluation that empties the table first;
+// and the peak memory of the whole run. The event queue runs once per step as in the program.
+#include "base/Cp1254Codec.h"
+#include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "evaluation/EvaluationCommand.h"
+#include "evaluation/SingleCourseEvaluation.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+#include "services/FileDialogClass.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
+
+#include "Bench.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+using namespace tezra;
+using namespace tezra::bench;
+
+namespace {
+
+// Answers the evaluation's name box with "DBS" and its question with OK; lets the event
+// queue run as the real interface does.
+class HeadlessUserInterface final : public UserInterface {
+public:
+    void message(const QString &text, MessageIcon, const QString &) override { messages.append(text); }
+    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Ok; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    {
+        return QStringLiteral("DBS");
+    }
+    QString openFileName(const FileDialogRequest &) override { return QString(); }
+    QString saveFileName(const FileDialogRequest &) override { return QString(); }
+    void endProgram(int) override {}
+    void setBusy(bool) override {}
+    void processEvents() override
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        ++pumps;
+    }
+    QStringList messages;
+    long pumps = 0;
+};
+
+class CountingProgress final : public ProgressDisplay {
+public:
+    ProgressState &state() override { return state_; }
+    void start() override {}
+    void showPercent() override { ++shown; }
+    void hide() override {}
+    long shown = 0;
+
+private:
+    ProgressState state_;
+};
+
+class BenchServices final : public MainServices {
+public:
+    explicit BenchServices(const QString &folder) : folder_(folder), store_(folder) {}
+    bool open() { return store_.open(); }
+
+    ExamMode mode() const override { return ExamMode::Single; }
+    void lockMainMenus() override { locked_ = true; }
+    void unlockMainMenus() override { locked_ = false; }
+    bool menusLocked() const override { return locked_; }
+    void updateCaption() override {}
+    void setStatusText(const QString &text) override { status = text; }
+    void repaintToolbar() override {}
+    void setListSortChoices(const QString &, const QString &) override {}
+    DataStore &store() override { return store_; }
+    CurrentExamState &examState() override { return state_; }
+    const GeneralSettings &settings() const override { return settings_; }
+    QString programFolder() const override { return folder_; }
+    QString readerProgramCommand() const override { return QString(); }
+    ProgressDisplay &progressDisplay() override { return progress; }
+    void sabit_Click() override {}
+    clsDialog &fileDialog() override { return dialog_; }
+    QString &readerFilePath() override { return readerFile_; }
+    QString &deletePromptPrefix() override { return prefix_; }
+    QVariant &selectedPosition() override { return position_; }
+
+    CountingProgress progress;
+    QString status;
+
+private:
+    QString folder_;
+    DataStore store_;
+    CurrentExamState state_;
+    GeneralSettings settings_;
+    clsDialog dialog_;
+    QString readerFile_;
+    QString prefix_;
+    QVariant position_;
+    bool locked_ = false;
+};
+
+// A reader file of `sheets` lines: Turkish names, group numbers of 40 groups, the five
+// booklets, answers of A to E with blanks and invalid marks.
+QByteArray readerFile(int sheets)
+{
+    static const char16_t *syllables[] = {u"Ay", u"şe", u"Öz", u"tü", u"rk", u"Çe", u"lik", u"Iş", u"ık", u"İl",
+                                          u"ker", u"Ğü", u"ven", u"Ün", u"al", u"Şa", u"hin", u"ka", u"ya", u"Do"};
+    XorShift quick;
+    QString text;
+    text.reserve(qsizetype(sheets) * 134);
+    for (int i = 0; i < sheets; ++i) {
+        QString name;
+        for (int k = 0; k < 4; ++k)
+            name += QString::fromUtf16(syllables[quick.below(int(std::size(syllables)))]);
+        text += name.leftJustified(20, u' ', true);
+        text += QString::number(quick.below(40) + 1).leftJustified(11, u' ');
+        text += QChar(u'A' + quick.below(5));
+        for (int k = 0; k < 100; ++k)
+            text += QChar(u"ABCDEABCDE *"[quick.below(12)]);
+        text += QStringLiteral("\r\n");
+    }
+    return cp1254::encode(text);
+}
+
+void runSingleEvaluationBench(int sheets)
+{
+    if (sheets <= 0)
+        sheets = 100000;
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail("no temporary folder");
+        return;
+    }
+    const QString folder = dir.path();
+    check(data::createShippedDatabase(QDir(folder).filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
+    check(data::createShippedDatabase(QDir(folder).filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
+    {
+        QFile f(QDir(folder).filePath(QStringLiteral("DBS.dat")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(readerFile(sheets)) < 0) {
+            fail("reader file not written");
+            return;
+        }
+    }
+    std::printf("tezra_bench: %d single-course sheets, one core, headless\n", sheets);
+
+    HeadlessUserInterface headless;
+    setUserInterface(&headless);
+    BenchServices services(folder);
+    if (!services.open()) {
+        fail("program folder not opened");
+        return;
+    }
+    // Exam 1: one wrong in four cancels a right one, coefficient 1,25, keys with two-option
+    // codes, X and cancelled questions.
+    data::Database &db = *services.store().single();
+    {
+        data::Recordset &sabit = *services.store().sabit(ExamMode::Single);
+        check(sabit.addNew(), "sabit");
+        check(sabit.setValue(QStringLiteral("S_NO"), QStringLiteral("1")), "S_NO");
+        check(sabit.setValue(QStringLiteral("dy"), QStringLiteral("4")), "dy");
+        check(sabit.setValue(QStringLiteral("SOZ_SAP"), QStringLiteral("1,25")), "SOZ_SAP");
+        check(sabit.update(), "sabit");
+        data::Recordset &cevap = *services.store().cevap(ExamMode::Single);
+        check(cevap.addNew(), "Cevap");
+        check(cevap.setValue(QStringLiteral("S_NO"), QStringLiteral("1")), "S_NO");
+        XorShift quick;
+        for (const char16_t *field : {u"sozel_a", u"sozel_b", u"sozel_c", u"sozel_d", u"sozel_e"}) {
+            QString key;
+            for (int k = 0; k < 100; ++k)
+                key += QChar(u"ABCDEABCDEFJOX "[quick.below(15)]);
+            check(cevap.setValue(QString::fromUtf16(field), key), "key");
+        }
+        check(cevap.update(), "Cevap");
+    }
+    services.examState().singleCourseExamNo = QStringLiteral("1");
+
+    QElapsedTimer timer;
+    // 1. The bare import.
+    {
+        timer.start();
+        Result<evaluation::SingleCourseFile> file =
+            evaluation::readSingleCourseFile(QDir(folder).filePath(QStringLiteral("DBS.dat")));
+        check(file.status(), "read");
+        const double read = timer.nsecsElapsed() / 1e9;
+        check(db.beginTransaction(), "begin");
+        check(evaluation::storeSingleCourseSheets(*services.store().osgecici(ExamMode::Single), file->sheets), "store");
+        check(db.commit(), "commit");
+        report("bare import into OSGECICI (read, cut, store, commit)", timer.nsecsElapsed() / 1e9, 0);
+        std::printf("%-58s %8.3f s\n", "  of which reading and cutting the file", read);
+    }
+
+    // 2. and 3. The evaluation, first and again.
+    for (const char *what : {"evaluation of a new exam (command to committed ranks)",
+                             "evaluation again (table emptied and refilled)"}) {
+        const long pumpsBefore = headless.pumps;
+        services.progress.shown = 0;
+        timer.start();
+        evaluation::degerlendirme_Click(services);
+        report(what, timer.nsecsElapsed() / 1e9, 2.0);
+        std::printf("%-58s %8ld / %ld\n", "  event pumps / progress repaints", headless.pumps - pumpsBefore,
+                    services.progress.shown);
+        if (!headless.messages.isEmpty()) {
+            fail(qPrintable(headless.messages.join(QStringLiteral(" | "))));
+            return;
+        }
+        if (services.status != QStringLiteral("Değerlendirme işlemi tamamlandı. "))
+            fail("the evaluation did not complete");
+    }
+
+    // The ranks are a permutation of 1..N, and every row is there.
+    Result<std::unique_ptr<data::Recordset>> results = db.openTable(data::resultsTableName(QStringLiteral("1")));
+    check(results.status(), "results");
+    if ((*results)->recordCount() != sheets)
+        fail("not one results row per sheet");
+    std::vector<bool> seen(std::size_t(sheets) + 1);
+    for (Status s = (*results)->moveFirst(); s.ok() && !(*results)->eof(); s = (*results)->moveNext()) {
+        const int r = (*results)->value(QStringLiteral("der_sos")).toInt();
+        if (r < 1 || r > sheets || seen[std::size_t(r)]) {
+            fail("overall ranks are not 1 to N");
+            break;
+        }
+        seen[std::size_t(r)] = true;
+    }
+    setUserInterface(nullptr);
+    reportPeakMemory(300);
+}
+
+const bool registered = add({"evalsingle", "single-course evaluation of a large reader file", runSingleEvaluationBench});
+
+} // namespace
