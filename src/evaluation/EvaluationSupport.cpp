@@ -92,6 +92,11 @@ BookletKeys::BookletKeys(data::Recordset &cevap, int length)
     }
 }
 
+QString bookletKey(data::Recordset &cevap, QStringView booklet, int length)
+{
+    return BookletKeys(cevap, length).of(booklet);
+}
+
 namespace {
 
 // Lower case by Turkish rules, the letters of the reader's marks without a table look-up.
