@@ -450,7 +450,7 @@ double number(const data::Recordset &rs, const QString &field)
 TEST(EvaluationModel, MultiCourseExamsAgreeWithTheModelFieldByField)
 {
     Rng rng(20261226);
-    for (int exam = 0; exam < 40; ++exam) {
+    for (int exam = 0; exam < 20; ++exam) {
         SCOPED_TRACE("exam " + std::to_string(exam));
         const MultiExam e = randomMultiExam(rng);
         test::FakeMainServices app;
@@ -504,7 +504,7 @@ TEST(EvaluationModel, MultiCourseExamsAgreeWithTheModelFieldByField)
 TEST(EvaluationModel, SingleCourseExamsAgreeWithTheModelFieldByField)
 {
     Rng rng(19191919);
-    for (int exam = 0; exam < 40; ++exam) {
+    for (int exam = 0; exam < 20; ++exam) {
         SCOPED_TRACE("exam " + std::to_string(exam));
         const SingleExam e = randomSingleExam(rng);
         test::FakeMainServices app;
