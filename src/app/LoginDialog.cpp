@@ -5,6 +5,7 @@
 #include "base/KeyCodes.h"
 #include "base/UserInterface.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtScreenPlacement.h"
 
 #include <QDir>
 #include <QGridLayout>
@@ -98,6 +99,7 @@ LoginDialog::LoginDialog(QString programFolder, QWidget *parent) : QDialog(paren
 
     showChangeBoxes(false);
     setFixedSize(twips(5400), twips(2760));
+    centreOnScreen(this);
 }
 
 void LoginDialog::showChangeBoxes(bool visible)

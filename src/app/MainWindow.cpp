@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -37,38 +36,6 @@ namespace {
 
 constexpr int kToolbarHeightTwips = 660;
 
-// The client area: the mode colour, with the program's mark faintly in its lower right corner.
-class ClientArea : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QColor base = palette().color(QPalette::Window);
-        const QRect r = rect();
-        QLinearGradient shade(r.topLeft(), r.bottomLeft());
-        shade.setColorAt(0, base.lighter(106));
-        shade.setColorAt(1, base.darker(104));
-        p.fillRect(r, shade);
-
-        const int size = 72;
-        const QRect mark(r.right() - size - 28, r.bottom() - size - 24, size, size);
-        p.setOpacity(0.22);
-        applicationIcon().paint(&p, mark);
-        p.setOpacity(0.35);
-        QFont title = font();
-        title.setPointSizeF(title.pointSizeF() * 1.9);
-        title.setBold(true);
-        p.setFont(title);
-        p.setPen(base.darker(220));
-        const QRect text(r.left(), mark.top(), mark.left() - 14 - r.left(), size);
-        p.drawText(text, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Tezra"));
-    }
-};
-
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, QWidget *parent)
@@ -77,7 +44,7 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     setObjectName(QStringLiteral("Ana"));
     setWindowTitle(UserInterface::applicationTitle()); // until the first activation sets the caption
     setWindowIcon(applicationIcon());
-    client_ = new ClientArea(this);
+    client_ = new QWidget(this); // filled with the flat colour of the mode
     client_->setObjectName(QStringLiteral("AnaClient"));
     client_->setAutoFillBackground(true);
     setCentralWidget(client_);

@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QWindow>
 
 namespace tezra::exams {
@@ -100,16 +99,6 @@ bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)
     }
     rowRefused_ = false;
     return true;
-}
-
-void ConstantsEditorWindow::placeOnScreen()
-{
-    QScreen *screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 bool ConstantsEditorWindow::event(QEvent *event)

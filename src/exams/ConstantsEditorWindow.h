@@ -73,7 +73,6 @@ protected:
     // Before a save: adds the exam's row when the last activation could not. False, after
     // saying why, when the database still refuses it.
     bool rowReadyForSave(const QString &examNo);
-    void placeOnScreen();
 
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -5,6 +5,7 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtScreenPlacement.h"
 #include "widgets/QtUpperCaseEntry.h"
 
 #include <QCheckBox>
@@ -115,7 +116,7 @@ MultiCourseConstantsWindow::MultiCourseConstantsWindow(MainServices &services, Q
     connect(command3_, &QPushButton::clicked, this, &MultiCourseConstantsWindow::Command3_Click);
     setKeyButtons(command1_, command2_);
 
-    placeOnScreen();
+    centreOnScreen(this);
 }
 
 void MultiCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)

@@ -5,6 +5,7 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtScreenPlacement.h"
 #include "widgets/QtUpperCaseEntry.h"
 
 #include <QLabel>
@@ -60,7 +61,7 @@ SingleCourseConstantsWindow::SingleCourseConstantsWindow(MainServices &services,
     connect(command2_, &QPushButton::clicked, this, &SingleCourseConstantsWindow::Command2_Click);
     setKeyButtons(command1_, command2_);
 
-    placeOnScreen();
+    centreOnScreen(this);
 }
 
 void SingleCourseConstantsWindow::showFor(MainServices &services, QWidget *owner)

@@ -21,6 +21,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -197,6 +200,27 @@ TEST_F(MainWindowTest, EscEndsTheProgramOnlyWhenTheWindowItselfHasTheFocus)
     w->setFocus();
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_TRUE(ui.ended);
+}
+
+TEST_F(MainWindowTest, TheBackgroundIsTheFlatColourOfTheMode)
+{
+    auto w = started();
+    QWidget *client = w->centralWidget();
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single, ExamMode::Multi}) {
+        (m == ExamMode::Multi) ? w->OSS_Click() : w->dbs_Click();
+        w->findChild<exams::ExamSelectorFrame *>()->hide();
+        const QImage shot = client->grab().toImage();
+        ASSERT_FALSE(shot.isNull());
+        // Every pixel, the corners included: no shading and no mark.
+        QHash<QRgb, int> colours;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ++colours[shot.pixel(x, y)];
+        EXPECT_EQ(colours.size(), 1) << (m == ExamMode::Multi ? "multi" : "single");
+        EXPECT_EQ(QColor(shot.pixel(shot.width() / 2, shot.height() - 1)).name(), modeColour(m).name());
+    }
+    EXPECT_EQ(modeColour(ExamMode::Multi), QColor(0xFF, 0xC0, 0x80)); // &H0080C0FF&, read as BGR
+    EXPECT_EQ(modeColour(ExamMode::Single), QColor(0x00, 0xC0, 0xC0)); // &H00C0C000&
 }
 
 TEST_F(MainWindowTest, ProgressDisplayTakesTheModeColour)
@@ -508,4 +532,26 @@ TEST_F(MainWindowTest, TheEvaluationCommandRunsTheEvaluationOfTheModeFromMenuAnd
     EXPECT_FALSE(w->menusLocked());
     EXPECT_FALSE(w->progressFrame()->isVisible());
     w->close();
+}
+
+TEST_F(LoginTest, OpensCentredOnTheScreenNotOverItsOwner)
+{
+    // The owner sits in the screen's top-left corner, as the main window does at start.
+    QWidget owner;
+    owner.setGeometry(0, 0, 320, 240);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    LoginDialog d(dir.path(), &owner);
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+    const QPoint screenCentre = owner.screen()->availableGeometry().center();
+    const QPoint centre = d.frameGeometry().center();
+    EXPECT_LE((centre - screenCentre).manhattanLength(), 4)
+        << "centre " << centre.x() << "," << centre.y() << ", screen " << screenCentre.x() << "," << screenCentre.y();
+
+    // The change boxes make it taller; its top-left corner stays.
+    const QPoint corner = d.pos();
+    d.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
+    EXPECT_EQ(d.pos(), corner);
+    d.hide();
 }
