@@ -1,10 +1,12 @@
 // The answer-key frames of both modes, opened from the main window as the operator does.
+#include "app/InstallationSettings.h"
 #include "app/MainWindow.h"
 #include "exams/ExamSelectorFrame.h"
 #include "services/DataStore.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "support/ExamRows.h"
 #include "support/ProgramFolder.h"
+#include "support/RecordingLauncher.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
 
@@ -13,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,26 @@ TEST_F(AnswerKeyFrameTest, RulersAndLegendAreThere)
     EXPECT_EQ(f->exitButton()->text(), QStringLiteral("Çı&kış"));
     EXPECT_EQ(f->saveButton()->text(), QStringLiteral("Kay&det"));
     f->exitButton()->click();
+}
+
+// "&Optik Okuyucu" starts the command of kurulum.ini, read when the command runs.
+TEST_F(AnswerKeyFrameTest, TheReaderProgramIsTheInstallationsCommand)
+{
+    test::RecordingLauncher launcher;
+    w->Toolbar1_ButtonClick(QStringLiteral("OptikOku"));
+    EXPECT_TRUE(launcher.started.isEmpty()) << "no sekoku.exe in the folder or on the PATH";
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Optik Okuyucu Programı bulunamadı.")});
+
+    app::InstallationSettings settings = app::readInstallationSettings(program.folder());
+    settings.readerProgram = QStringLiteral("sh -c \"okuyucu &\"");
+    ASSERT_TRUE(app::writeInstallationSettings(program.folder(), settings).ok());
+    ui.clear();
+    w->optik_Click();
+    ASSERT_EQ(launcher.started.size(), 1);
+    EXPECT_EQ(launcher.started[0].program, QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_EQ(launcher.started[0].arguments, (QStringList{QStringLiteral("-c"), QStringLiteral("okuyucu &")}));
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_FALSE(w->menusLocked());
 }
 
 } // namespace
