@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QWindow>
 
 namespace tezra::exams {
@@ -85,8 +86,14 @@ void ConstantsEditorWindow::showMessage(const QString &text, MessageIcon icon)
 void ConstantsEditorWindow::activated(const ActivationResult &result)
 {
     rowRefused_ = result.activation == Activation::NotCreated;
-    if (rowRefused_)
-        showMessage(rowNotCreatedMessage(result.status.message()), MessageIcon::Warning);
+    if (!rowRefused_)
+        return;
+    // Said once the window is on the screen: the first activation runs while it is shown.
+    const QString text = rowNotCreatedMessage(result.status.message());
+    QTimer::singleShot(0, this, [this, text] {
+        if (!closed_)
+            showMessage(text, MessageIcon::Warning);
+    });
 }
 
 bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)

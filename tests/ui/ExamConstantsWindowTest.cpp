@@ -334,6 +334,7 @@ TEST_F(MultiCourseWindow, ARowTheDatabaseRefusesIsReportedAndAddedWhenItCanBe)
     auto *w = open<exams::MultiCourseConstantsWindow>();
     ASSERT_TRUE(w);
     const QString reason = QStringLiteral("attempt to write a readonly database");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages().isEmpty(); }));
     ASSERT_EQ(ui.messages(), QStringList{exams::rowNotCreatedMessage(reason)});
     EXPECT_EQ(ui.shown.at(0).title, QStringLiteral("Tezra"));
     EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->text(), QStringLiteral("7"));
@@ -431,6 +432,7 @@ TEST_F(SingleCourseWindow, ARowTheDatabaseRefusesIsReportedOnOpeningAndSaving)
     auto *w = open<exams::SingleCourseConstantsWindow>();
     ASSERT_TRUE(w);
     const QString reason = QStringLiteral("attempt to write a readonly database");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages().isEmpty(); }));
     ASSERT_EQ(ui.messages(), QStringList{exams::rowNotCreatedMessage(reason)});
     QTest::keyClicks(child(w, QStringLiteral("txtFields_13")), QStringLiteral("10.06.2024"));
     ui.clear();
