@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/DatabaseInternals.h"
 #include "data/Recordset.h"
 #include "data/SqlValues.h"
 
@@ -11,6 +12,20 @@
 #include <algorithm>
 
 namespace tezra::data {
+namespace detail {
+
+// Commits per database file by the program's connections, so that a connection knows,
+// without reading the file, when another one of this program has changed it.
+struct FileState {
+    quint64 commits = 0;
+    int connections = 0;
+};
+
+} // namespace detail
+
+using detail::Connection;
+using detail::TableState;
+
 namespace {
 
 // Every connection of the program, so that compaction can refuse a file in use and the
@@ -21,11 +36,9 @@ std::vector<Database *> &allConnections()
     return connections;
 }
 
-// Commits per database file by the program's connections, so that a connection knows,
-// without reading the file, when another one of this program has changed it.
-std::map<QString, Database::FileState> &openFiles()
+std::map<QString, detail::FileState> &openFiles()
 {
-    static std::map<QString, Database::FileState> files;
+    static std::map<QString, detail::FileState> files;
     return files;
 }
 
@@ -57,44 +70,337 @@ int runDefinition(sqlite3 *db, const QString &sql, QString &text)
     return rc;
 }
 
-} // namespace
-
-struct Database::FileState {
-    quint64 commits = 0;
-    int connections = 0;
-};
-
-Database::Database(sqlite3 *db, QString path) : db_(db), path_(std::move(path)), canonicalPath_(canonical(path_))
+Status closed()
 {
-    allConnections().push_back(this);
-    file_ = &openFiles()[canonicalPath_];
-    ++file_->connections;
-    fileCommitsAtOpen_ = file_->commits;
-    sqlite3_commit_hook(db_, &Database::onCommit, this);
-    sqlite3_rollback_hook(db_, &Database::onRollback, this);
+    return Status::failure(QStringLiteral("veritabanı kapalı"));
 }
 
-int Database::onCommit(void *self)
+// Steps a statement to its end; a result other than a row or the end fails with the
+// engine's message. rowRead sees each row.
+template <typename RowRead>
+Status readAll(Connection &c, sqlite3_stmt *stmt, RowRead rowRead)
 {
-    auto *db = static_cast<Database *>(self);
-    ++db->ownCommits_;
-    ++db->file_->commits;
-    ++db->transactionSerial_;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        rowRead(stmt);
+    return rc == SQLITE_DONE ? Status::success() : Status::failure(c.lastError());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// The connection's plumbing
+
+Connection::Connection(sqlite3 *handle, QString filePath)
+    : db(handle), path(std::move(filePath)), canonicalPath(canonical(path))
+{
+    file = &openFiles()[canonicalPath];
+    ++file->connections;
+    fileCommitsAtOpen = file->commits;
+    sqlite3_commit_hook(db, &Connection::onCommit, this);
+    sqlite3_rollback_hook(db, &Connection::onRollback, this);
+}
+
+Connection::~Connection() = default;
+
+Connection *Connection::of(Database &database)
+{
+    return database.d_.get();
+}
+
+int Connection::onCommit(void *self)
+{
+    auto *c = static_cast<Connection *>(self);
+    // A write after the engine gave up the caller's transaction would be stored on its own;
+    // refusing the commit turns it into a rollback.
+    if (c->transactionLost)
+        return 1;
+    ++c->ownCommits;
+    ++c->file->commits;
+    ++c->transactionSerial;
     return 0;
 }
 
-void Database::onRollback(void *self)
+void Connection::onRollback(void *self)
 {
     // The engine has put back whatever the transaction changed, dropped indexes included.
-    auto *db = static_cast<Database *>(self);
-    ++db->genericChanges_;
-    ++db->transactionSerial_;
-    db->forgetDeferredIndexes();
+    auto *c = static_cast<Connection *>(self);
+    ++c->genericChanges;
+    ++c->transactionSerial;
+    c->forgetDeferredIndexes();
+    if (c->writeTransaction && !c->rollingBack)
+        c->transactionLost = true;
+}
+
+void Connection::rollbackNow()
+{
+    rollingBack = true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    rollingBack = false;
+}
+
+Status Connection::writable() const
+{
+    if (!db)
+        return closed();
+    if (transactionLost || (writeTransaction && sqlite3_get_autocommit(db))) {
+        return Status::failure(QStringLiteral("İşlem veritabanı tarafından geri alındı (disk dolu, disk hatası ya da "
+                                              "bellek yetersiz); bu işlemde yazılanların hiçbiri kaydedilmedi"));
+    }
+    return Status::success();
+}
+
+void Connection::finalizeStatements()
+{
+    for (sqlite3_stmt *stmt : std::as_const(statements))
+        sqlite3_finalize(stmt);
+    statements.clear();
+    ++generation;
+}
+
+sqlite3_stmt *Connection::statement(const QString &sql, QString *error)
+{
+    if (!db) {
+        if (error)
+            *error = QStringLiteral("veritabanı kapalı");
+        return nullptr;
+    }
+    if (sqlite3_stmt *cached = statements.value(sql))
+        return cached;
+    sqlite3_stmt *stmt = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
+        != SQLITE_OK) {
+        if (error)
+            *error = errorText(db);
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    statements.insert(sql, stmt);
+    return stmt;
+}
+
+qint64 Connection::lastInsertRowid() const
+{
+    return db ? sqlite3_last_insert_rowid(db) : 0;
+}
+
+int Connection::lastChanges() const
+{
+    return db ? sqlite3_changes(db) : 0;
+}
+
+QString Connection::lastError() const
+{
+    return errorText(db);
+}
+
+void Connection::checkExternal()
+{
+    // PRAGMA data_version changes with every commit of another connection, in this program
+    // or another; those of this program are already counted by the commit hook.
+    sqlite3_stmt *stmt = statement(QStringLiteral("PRAGMA data_version"));
+    if (!stmt)
+        return;
+    sql::StatementReset reset(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        return;
+    const qint64 version = sqlite3_column_int64(stmt, 0);
+    const quint64 others = file->commits - fileCommitsAtOpen - ownCommits;
+    if (dataVersion >= 0 && version != dataVersion && others == othersAtLastCheck)
+        ++otherProgramChanges;
+    othersAtLastCheck = others;
+    dataVersion = version;
+}
+
+detail::ChangeStamp Connection::changeStamp(const TableState *table) const
+{
+    const quint64 others = file ? file->commits - fileCommitsAtOpen - ownCommits : 0;
+    return detail::ChangeStamp{others + otherProgramChanges, genericChanges, table->changes};
+}
+
+TableState *Connection::tableState(const QString &table)
+{
+    return &tables[table.toCaseFolded()];
+}
+
+void Connection::detach(Recordset *rs)
+{
+    recordsets.erase(std::remove(recordsets.begin(), recordsets.end(), rs), recordsets.end());
+}
+
+namespace {
+// A transaction that adds or deletes at least this many rows of a table, and at least a
+// quarter of the rows the table had, makes the table's indexes again at its end.
+constexpr quint64 kBulkWrites = 2048;
+} // namespace
+
+void Connection::noteRowWritten(Database &database, const QString &table, TableState *state, qint64 rowsBefore)
+{
+    if (!database.inTransaction())
+        return;
+    if (state->transaction != transactionSerial) {
+        state->transaction = transactionSerial;
+        state->writes = 0;
+        state->rowsAtFirstWrite = rowsBefore;
+        state->keepIndexes = false;
+    }
+    if (state->deferred || state->keepIndexes)
+        return;
+    ++state->writes;
+    if (state->writes >= kBulkWrites && state->writes * 4 >= quint64(qMax<qint64>(0, state->rowsAtFirstWrite)))
+        deferIndexes(database, table, state);
+}
+
+void Connection::deferIndexes(Database &database, const QString &table, TableState *state)
+{
+    Result<TableDef> def = database.tableDef(table);
+    state->keepIndexes = true; // until every index is dropped
+    if (!def || def->indexes.isEmpty())
+        return;
+    QStringList storedNames;
+    QStringList sqls;
+    {
+        sqlite3_stmt *stmt = statement(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
+                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid"));
+        if (!stmt)
+            return;
+        sql::StatementReset reset(stmt);
+        sql::bind(stmt, 1, def->name);
+        const Status read = readAll(*this, stmt, [&](sqlite3_stmt *row) {
+            storedNames.append(sql::column(row, 0).toString());
+            sqls.append(sql::column(row, 1).toString());
+        });
+        if (!read)
+            return;
+    }
+    // tableDef lists the same indexes in the same order.
+    if (storedNames.size() != def->indexes.size() || sqls.contains(QString()))
+        return;
+    // All or nothing: a refused drop leaves every index in place.
+    if (sqlite3_exec(db, "SAVEPOINT tezra_indexes", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    for (const QString &name : std::as_const(storedNames)) {
+        const QByteArray drop = QStringLiteral("DROP INDEX %1").arg(quoted(name)).toUtf8();
+        if (sqlite3_exec(db, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK TO tezra_indexes", nullptr, nullptr, nullptr);
+            sqlite3_exec(db, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+    sqlite3_exec(db, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
+    state->keepIndexes = false;
+    state->deferred = true;
+    state->deferredIndexes.clear();
+    for (int i = 0; i < sqls.size(); ++i)
+        state->deferredIndexes.append(TableState::Deferred{def->indexes.at(i), sqls.at(i)});
+    deferredTables.push_back(state);
+}
+
+Status Connection::restoreDeferredIndexes()
+{
+    const std::vector<TableState *> deferred = deferredTables;
+    for (TableState *state : deferred) {
+        for (const TableState::Deferred &d : std::as_const(state->deferredIndexes)) {
+            QString text;
+            if (runDefinition(db, d.sql, text) != SQLITE_OK)
+                return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(d.index.name, text));
+        }
+        state->deferred = false;
+        state->deferredIndexes.clear();
+    }
+    deferredTables.clear();
+    return Status::success();
+}
+
+void Connection::forgetDeferredIndexes()
+{
+    for (TableState *state : deferredTables) {
+        state->deferred = false;
+        state->deferredIndexes.clear();
+    }
+    deferredTables.clear();
+}
+
+const TableState *Connection::deferredState(const QString &table) const
+{
+    if (deferredTables.empty())
+        return nullptr;
+    auto it = tables.find(table.toCaseFolded());
+    return it != tables.end() && it->second.deferred ? &it->second : nullptr;
+}
+
+Status Connection::run(const char *sql)
+{
+    sqlite3_stmt *stmt = statement(QString::fromLatin1(sql));
+    if (!stmt)
+        return Status::failure(lastError());
+    sql::StatementReset reset(stmt);
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        return Status::failure(lastError());
+    return Status::success();
+}
+
+Result<QString> Connection::storedTableName(const QString &name)
+{
+    if (!validName(name))
+        return QString();
+    QString error;
+    sqlite3_stmt *stmt =
+        statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"), &error);
+    if (!stmt)
+        return Status::failure(error);
+    sql::StatementReset reset(stmt);
+    sql::bind(stmt, 1, name);
+    QString stored;
+    if (Status s = readAll(*this, stmt, [&](sqlite3_stmt *row) { stored = sql::column(row, 0).toString(); }); !s)
+        return s;
+    return stored;
+}
+
+detail::ReadScope::ReadScope(Connection &c) : c_(c)
+{
+    if (!c_.db)
+        return;
+    if (sqlite3_get_autocommit(c_.db) && !c_.readScope) {
+        began_ = c_.run("BEGIN").ok();
+        c_.readScope = began_;
+    }
+    c_.checkExternal();
+}
+
+detail::ReadScope::~ReadScope()
+{
+    if (!began_ || !c_.db)
+        return;
+    c_.readScope = false;
+    if (!sqlite3_get_autocommit(c_.db) && !c_.run("COMMIT").ok())
+        c_.rollbackNow();
+}
+
+// ---------------------------------------------------------------------------------------
+// Database
+
+Database::Database(std::unique_ptr<Connection> connection) : d_(std::move(connection))
+{
+    allConnections().push_back(this);
 }
 
 Database::~Database()
 {
     close();
+}
+
+const QString &Database::path() const
+{
+    return d_->path;
+}
+
+bool Database::isOpen() const
+{
+    return d_->db != nullptr;
 }
 
 Result<std::unique_ptr<Database>> Database::open(const QString &path)
@@ -150,29 +456,32 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
         QFile::remove(path);
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 oluşturulamadı: %2").arg(path, message));
     }
-    return std::unique_ptr<Database>(new Database(db, path));
+    return std::unique_ptr<Database>(new Database(std::make_unique<Connection>(db, path)));
 }
 
 void Database::close()
 {
-    if (!db_)
+    Connection &c = *d_;
+    if (!c.db)
         return;
-    const std::vector<Recordset *> open = recordsets_;
+    const std::vector<Recordset *> open = c.recordsets;
     for (Recordset *rs : open)
         rs->detachFromDatabase();
-    recordsets_.clear();
-    finalizeStatements();
-    if (!sqlite3_get_autocommit(db_))
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_commit_hook(db_, nullptr, nullptr);
-    sqlite3_rollback_hook(db_, nullptr, nullptr);
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+    c.recordsets.clear();
+    c.finalizeStatements();
+    if (!sqlite3_get_autocommit(c.db))
+        c.rollbackNow();
+    c.writeTransaction = false;
+    c.transactionLost = false;
+    sqlite3_commit_hook(c.db, nullptr, nullptr);
+    sqlite3_rollback_hook(c.db, nullptr, nullptr);
+    sqlite3_close_v2(c.db);
+    c.db = nullptr;
     auto &all = allConnections();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    if (file_ && --file_->connections == 0)
-        openFiles().erase(canonicalPath_);
-    file_ = nullptr;
+    if (c.file && --c.file->connections == 0)
+        openFiles().erase(c.canonicalPath);
+    c.file = nullptr;
 }
 
 void Database::closeAll()
@@ -187,7 +496,7 @@ int Database::openConnectionCount(const QString &path)
     const QString c = canonical(path);
     int count = 0;
     for (const Database *db : allConnections()) {
-        if (db->canonicalPath_ == c)
+        if (db->d_->canonicalPath == c)
             ++count;
     }
     return count;
@@ -195,365 +504,113 @@ int Database::openConnectionCount(const QString &path)
 
 Status Database::compact(const QString &source, const QString &target)
 {
-    if (QFileInfo::exists(target))
-        return Status::failure(QStringLiteral("%1 zaten var").arg(target));
-    if (!QFileInfo(source).isFile())
-        return Status::failure(QStringLiteral("%1 bulunamadı").arg(source));
-    if (openConnectionCount(source) > 0)
-        return Status::failure(QStringLiteral("%1 kullanımda").arg(source));
-
-    sqlite3 *db = nullptr;
-    const QByteArray file = QFile::encodeName(source);
-    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_stmt *stmt = nullptr;
-    if (rc == SQLITE_OK)
-        rc = sqlite3_prepare_v2(db, "VACUUM INTO ?", -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        const QByteArray out = target.toUtf8();
-        sqlite3_bind_text(stmt, 1, out.constData(), int(out.size()), SQLITE_TRANSIENT);
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            rc = SQLITE_OK;
-    }
-    const QString message = errorText(db);
-    sqlite3_finalize(stmt);
-    sqlite3_close_v2(db);
-    if (rc != SQLITE_OK) {
-        QFile::remove(target);
-        return Status::failure(QStringLiteral("%1 sıkıştırılamadı: %2").arg(source, message));
-    }
-    return Status::success();
-}
-
-void Database::finalizeStatements()
-{
-    for (sqlite3_stmt *stmt : std::as_const(statements_))
-        sqlite3_finalize(stmt);
-    statements_.clear();
-    ++statementGeneration_;
-}
-
-sqlite3_stmt *Database::statement(const QString &sql, QString *error)
-{
-    if (!db_) {
-        if (error)
-            *error = QStringLiteral("veritabanı kapalı");
-        return nullptr;
-    }
-    if (sqlite3_stmt *cached = statements_.value(sql))
-        return cached;
-    sqlite3_stmt *stmt = nullptr;
-    const QByteArray utf8 = sql.toUtf8();
-    if (sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr)
-        != SQLITE_OK) {
-        if (error)
-            *error = errorText(db_);
-        sqlite3_finalize(stmt);
-        return nullptr;
-    }
-    statements_.insert(sql, stmt);
-    return stmt;
-}
-
-qint64 Database::lastInsertRowid() const
-{
-    return db_ ? sqlite3_last_insert_rowid(db_) : 0;
-}
-
-int Database::lastChanges() const
-{
-    return db_ ? sqlite3_changes(db_) : 0;
+    Result<std::unique_ptr<ExclusiveFile>> file = ExclusiveFile::take(source);
+    if (!file)
+        return file.status();
+    return (*file)->compactInto(target);
 }
 
 QString Database::lastError() const
 {
-    return errorText(db_);
+    return d_->lastError();
 }
 
 Status Database::execute(const QString &sql, const QVariantList &values)
 {
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
     QString error;
-    sqlite3_stmt *stmt = statement(sql, &error);
+    sqlite3_stmt *stmt = c.statement(sql, &error);
     if (!stmt)
         return Status::failure(error);
     sql::StatementReset reset(stmt);
     for (int i = 0; i < values.size(); ++i)
         sql::bind(stmt, i + 1, values.at(i));
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    ++genericChanges_;
-    if (rc != SQLITE_DONE)
-        return Status::failure(errorText(db_));
-    return Status::success();
-}
-
-void Database::checkExternal()
-{
-    // PRAGMA data_version changes with every commit of another connection, in this program
-    // or another; those of this program are already counted by the commit hook.
-    sqlite3_stmt *stmt = statement(QStringLiteral("PRAGMA data_version"));
-    if (!stmt)
-        return;
-    sql::StatementReset reset(stmt);
-    if (sqlite3_step(stmt) != SQLITE_ROW)
-        return;
-    const qint64 version = sqlite3_column_int64(stmt, 0);
-    const quint64 others = file_->commits - fileCommitsAtOpen_ - ownCommits_;
-    if (dataVersion_ >= 0 && version != dataVersion_ && others == othersAtLastCheck_)
-        ++otherProgramChanges_;
-    othersAtLastCheck_ = others;
-    dataVersion_ = version;
-}
-
-Database::ChangeStamp Database::changeStamp(const TableState *table) const
-{
-    const quint64 others = file_ ? file_->commits - fileCommitsAtOpen_ - ownCommits_ : 0;
-    return ChangeStamp{others + otherProgramChanges_, genericChanges_, table->changes};
-}
-
-Database::ChangeStamp Database::changeStamp(const QString &table)
-{
-    return changeStamp(tableState(table));
-}
-
-Database::TableState *Database::tableState(const QString &table)
-{
-    return &tables_[table.toCaseFolded()];
-}
-
-void Database::noteChange(const QString &table)
-{
-    noteChange(tableState(table));
-}
-
-namespace {
-// A transaction that adds or deletes at least this many rows of a table, and at least a
-// quarter of the rows the table had, makes the table's indexes again at its end.
-constexpr quint64 kBulkWrites = 2048;
-} // namespace
-
-void Database::noteRowWritten(const QString &table, TableState *state, qint64 rowsBefore)
-{
-    if (!inTransaction())
-        return;
-    if (state->transaction != transactionSerial_) {
-        state->transaction = transactionSerial_;
-        state->writes = 0;
-        state->rowsAtFirstWrite = rowsBefore;
-        state->keepIndexes = false;
-    }
-    if (state->deferred || state->keepIndexes)
-        return;
-    ++state->writes;
-    if (state->writes >= kBulkWrites && state->writes * 4 >= quint64(qMax<qint64>(0, state->rowsAtFirstWrite)))
-        deferIndexes(table, state);
-}
-
-void Database::deferIndexes(const QString &table, TableState *state)
-{
-    Result<TableDef> def = tableDef(table);
-    state->keepIndexes = true; // until every index is dropped
-    if (!def || def->indexes.isEmpty())
-        return;
-    QStringList storedNames;
-    QStringList sqls;
-    {
-        sqlite3_stmt *stmt = statement(
-            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
-                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid"));
-        if (!stmt)
-            return;
-        sql::StatementReset reset(stmt);
-        sql::bind(stmt, 1, def->name);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            storedNames.append(sql::column(stmt, 0).toString());
-            sqls.append(sql::column(stmt, 1).toString());
-        }
-    }
-    // tableDef lists the same indexes in the same order.
-    if (storedNames.size() != def->indexes.size() || sqls.contains(QString()))
-        return;
-    // All or nothing: a refused drop leaves every index in place.
-    if (sqlite3_exec(db_, "SAVEPOINT tezra_indexes", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    for (const QString &name : std::as_const(storedNames)) {
-        const QByteArray drop = QStringLiteral("DROP INDEX %1").arg(quoted(name)).toUtf8();
-        if (sqlite3_exec(db_, drop.constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
-            sqlite3_exec(db_, "ROLLBACK TO tezra_indexes", nullptr, nullptr, nullptr);
-            sqlite3_exec(db_, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
-            return;
-        }
-    }
-    sqlite3_exec(db_, "RELEASE tezra_indexes", nullptr, nullptr, nullptr);
-    state->keepIndexes = false;
-    state->deferred = true;
-    state->deferredIndexes.clear();
-    for (int i = 0; i < sqls.size(); ++i)
-        state->deferredIndexes.append(TableState::Deferred{def->indexes.at(i), sqls.at(i)});
-    deferredTables_.push_back(state);
-}
-
-Status Database::restoreDeferredIndexes()
-{
-    const std::vector<TableState *> tables = deferredTables_;
-    for (TableState *state : tables) {
-        for (const TableState::Deferred &d : std::as_const(state->deferredIndexes)) {
-            QString text;
-            if (runDefinition(db_, d.sql, text) != SQLITE_OK)
-                return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(d.index.name, text));
-        }
-        state->deferred = false;
-        state->deferredIndexes.clear();
-    }
-    deferredTables_.clear();
-    return Status::success();
-}
-
-void Database::forgetDeferredIndexes()
-{
-    for (TableState *state : deferredTables_) {
-        state->deferred = false;
-        state->deferredIndexes.clear();
-    }
-    deferredTables_.clear();
-}
-
-const Database::TableState *Database::deferredState(const QString &table) const
-{
-    if (deferredTables_.empty())
-        return nullptr;
-    auto it = tables_.find(table.toCaseFolded());
-    return it != tables_.end() && it->second.deferred ? &it->second : nullptr;
-}
-
-Status Database::run(const char *sql)
-{
-    sqlite3_stmt *stmt = statement(QString::fromLatin1(sql));
-    if (!stmt)
-        return Status::failure(lastError());
-    sql::StatementReset reset(stmt);
-    const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-        return Status::failure(lastError());
-    return Status::success();
-}
-
-Database::ReadScope::ReadScope(Database &db) : db_(db)
-{
-    if (!db_.db_)
-        return;
-    if (sqlite3_get_autocommit(db_.db_) && !db_.readScope_) {
-        began_ = db_.run("BEGIN").ok();
-        db_.readScope_ = began_;
-    }
-    db_.checkExternal();
-}
-
-Database::ReadScope::~ReadScope()
-{
-    if (!began_ || !db_.db_)
-        return;
-    db_.readScope_ = false;
-    if (!sqlite3_get_autocommit(db_.db_) && !db_.run("COMMIT").ok())
-        sqlite3_exec(db_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
-}
-
-void Database::attach(Recordset *rs)
-{
-    recordsets_.push_back(rs);
-}
-
-void Database::detach(Recordset *rs)
-{
-    recordsets_.erase(std::remove(recordsets_.begin(), recordsets_.end(), rs), recordsets_.end());
-}
-
-QString Database::storedTableName(const QString &name)
-{
-    if (!validName(name))
-        return QString();
-    sqlite3_stmt *stmt =
-        statement(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
-    if (!stmt)
-        return QString();
-    sql::StatementReset reset(stmt);
-    sql::bind(stmt, 1, name);
-    if (sqlite3_step(stmt) == SQLITE_ROW)
-        return sql::column(stmt, 0).toString();
-    return QString();
+    const Status s = readAll(c, stmt, [](sqlite3_stmt *) {});
+    ++c.genericChanges;
+    return s;
 }
 
 QStringList Database::tableNames()
 {
     QStringList names;
-    sqlite3_stmt *stmt = statement(
+    sqlite3_stmt *stmt = d_->statement(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
                        "ORDER BY rowid"));
     if (!stmt)
         return names;
     sql::StatementReset reset(stmt);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        names.append(sql::column(stmt, 0).toString());
+    readAll(*d_, stmt, [&](sqlite3_stmt *row) { names.append(sql::column(row, 0).toString()); }).ignore();
     return names;
 }
 
 bool Database::hasTable(const QString &name)
 {
-    return !storedTableName(name).isEmpty();
+    const Result<QString> stored = d_->storedTableName(name);
+    return stored.ok() && !stored->isEmpty();
 }
 
 Result<TableDef> Database::tableDef(const QString &name)
 {
-    const QString stored = storedTableName(name);
-    if (stored.isEmpty())
+    Connection &c = *d_;
+    Result<QString> stored = c.storedTableName(name);
+    if (!stored)
+        return stored.status();
+    if (stored->isEmpty())
         return Result<TableDef>::failure(QStringLiteral("%1 tablosu bulunamadı").arg(name));
     TableDef def;
-    def.name = stored;
+    def.name = stored.take();
     {
         QString error;
-        sqlite3_stmt *stmt = statement(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(stored)), &error);
+        sqlite3_stmt *stmt = c.statement(QStringLiteral("PRAGMA table_info(%1)").arg(quoted(def.name)), &error);
         if (!stmt)
             return Result<TableDef>::failure(error);
         sql::StatementReset reset(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        const Status read = readAll(c, stmt, [&](sqlite3_stmt *row) {
             FieldDef field;
-            field.name = sql::column(stmt, 1).toString();
-            if (!parseDeclaredType(sql::column(stmt, 2).toString(), field.type, field.size)) {
+            field.name = sql::column(row, 1).toString();
+            if (!parseDeclaredType(sql::column(row, 2).toString(), field.type, field.size)) {
                 field.type = FieldType::Text;
                 field.size = 255;
             }
             def.fields.append(field);
-        }
+        });
+        if (!read)
+            return read;
     }
     QStringList indexNames;
     {
-        sqlite3_stmt *stmt = statement(
+        QString error;
+        sqlite3_stmt *stmt = c.statement(
             QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
-                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid"));
+                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid"),
+            &error);
         if (!stmt)
-            return Result<TableDef>::failure(lastError());
+            return Result<TableDef>::failure(error);
         sql::StatementReset reset(stmt);
-        sql::bind(stmt, 1, stored);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            indexNames.append(sql::column(stmt, 0).toString());
+        sql::bind(stmt, 1, def.name);
+        const Status read =
+            readAll(c, stmt, [&](sqlite3_stmt *row) { indexNames.append(sql::column(row, 0).toString()); });
+        if (!read)
+            return read;
     }
-    const QString prefix = stored + u'.';
-    for (const QString &stored_index : std::as_const(indexNames)) {
+    const QString prefix = def.name + u'.';
+    for (const QString &storedIndex : std::as_const(indexNames)) {
         IndexDef index;
-        index.name = stored_index.startsWith(prefix, Qt::CaseInsensitive) ? stored_index.mid(prefix.size())
-                                                                          : stored_index;
-        sqlite3_stmt *stmt = statement(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(stored_index)));
+        index.name = storedIndex.startsWith(prefix, Qt::CaseInsensitive) ? storedIndex.mid(prefix.size()) : storedIndex;
+        QString error;
+        sqlite3_stmt *stmt = c.statement(QStringLiteral("PRAGMA index_info(%1)").arg(quoted(storedIndex)), &error);
         if (!stmt)
-            continue;
+            return Result<TableDef>::failure(error);
         sql::StatementReset reset(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
-            index.fields.append(sql::column(stmt, 2).toString());
+        const Status read =
+            readAll(c, stmt, [&](sqlite3_stmt *row) { index.fields.append(sql::column(row, 2).toString()); });
+        if (!read)
+            return read;
         def.indexes.append(index);
     }
-    if (const TableState *state = deferredState(stored)) {
+    if (const TableState *state = c.deferredState(def.name)) {
         for (const TableState::Deferred &d : state->deferredIndexes)
             def.indexes.append(d.index);
     }
@@ -562,8 +619,9 @@ Result<TableDef> Database::tableDef(const QString &name)
 
 Status Database::createTable(const QString &name, const QList<FieldDef> &fields)
 {
-    if (!isOpen())
-        return Status::failure(QStringLiteral("veritabanı kapalı"));
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
     if (!validName(name))
         return Status::failure(QStringLiteral("geçersiz tablo adı"));
     if (hasTable(name))
@@ -582,8 +640,8 @@ Status Database::createTable(const QString &name, const QList<FieldDef> &fields)
     }
     const QString sql = QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(name), columns.join(QStringLiteral(", ")));
     QString text;
-    const int rc = runDefinition(db_, sql, text);
-    noteChange(name);
+    const int rc = runDefinition(c.db, sql, text);
+    c.noteChange(name);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 tablosu oluşturulamadı: %2").arg(name, text));
     return Status::success();
@@ -591,6 +649,9 @@ Status Database::createTable(const QString &name, const QList<FieldDef> &fields)
 
 Status Database::addField(const QString &table, const FieldDef &field)
 {
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
     Result<TableDef> def = tableDef(table);
     if (!def)
         return def.status();
@@ -601,8 +662,8 @@ Status Database::addField(const QString &table, const FieldDef &field)
     const QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
                             .arg(quoted(def->name), quoted(field.name), declaredType(field));
     QString text;
-    const int rc = runDefinition(db_, sql, text);
-    noteChange(def->name);
+    const int rc = runDefinition(c.db, sql, text);
+    c.noteChange(def->name);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 alanı eklenemedi: %2").arg(field.name, text));
     return Status::success();
@@ -610,6 +671,9 @@ Status Database::addField(const QString &table, const FieldDef &field)
 
 Status Database::createIndex(const QString &table, const IndexDef &index)
 {
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
     Result<TableDef> def = tableDef(table);
     if (!def)
         return def.status();
@@ -629,28 +693,33 @@ Status Database::createIndex(const QString &table, const IndexDef &index)
     const QString storedName = def->name + u'.' + index.name;
     const QString sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                             .arg(quoted(storedName), quoted(def->name), columns.join(QStringLiteral(", ")));
-    if (deferredState(def->name)) {
+    if (c.deferredState(def->name)) {
         // The table's indexes are made at the end of the transaction; this one joins them,
         // once its name is known to be free.
+        QString error;
+        sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"), &error);
+        if (!stmt)
+            return Status::failure(error);
         bool taken = false;
-        if (sqlite3_stmt *stmt = statement(QStringLiteral("SELECT 1 FROM sqlite_master WHERE name=? COLLATE NOCASE"))) {
+        {
             sql::StatementReset reset(stmt);
             sql::bind(stmt, 1, storedName);
-            taken = sqlite3_step(stmt) == SQLITE_ROW;
+            if (Status s = readAll(c, stmt, [&](sqlite3_stmt *) { taken = true; }); !s)
+                return s;
         }
-        for (const TableState *state : deferredTables_) {
+        for (const TableState *state : c.deferredTables) {
             for (const TableState::Deferred &d : state->deferredIndexes)
                 taken = taken || d.sql.contains(quoted(storedName), Qt::CaseInsensitive);
         }
         if (taken)
             return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: bu ad kullanımda").arg(index.name));
-        tableState(def->name)->deferredIndexes.append(TableState::Deferred{IndexDef{index.name, index.fields}, sql});
-        noteChange(def->name);
+        c.tableState(def->name)->deferredIndexes.append(TableState::Deferred{IndexDef{index.name, index.fields}, sql});
+        c.noteChange(def->name);
         return Status::success();
     }
     QString text;
-    const int rc = runDefinition(db_, sql, text);
-    noteChange(def->name);
+    const int rc = runDefinition(c.db, sql, text);
+    c.noteChange(def->name);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 dizini oluşturulamadı: %2").arg(index.name, text));
     return Status::success();
@@ -658,26 +727,31 @@ Status Database::createIndex(const QString &table, const IndexDef &index)
 
 Status Database::dropTable(const QString &name)
 {
-    const QString stored = storedTableName(name);
-    if (stored.isEmpty())
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
+    Result<QString> stored = c.storedTableName(name);
+    if (!stored)
+        return stored.status();
+    if (stored->isEmpty())
         return Status::failure(QStringLiteral("%1 tablosu bulunamadı").arg(name));
     // Recordsets of this connection on the table are closed first, like the old engine's
     // refusal to drop a table in use would otherwise leave them pointing at nothing.
-    const std::vector<Recordset *> open = recordsets_;
+    const std::vector<Recordset *> open = c.recordsets;
     for (Recordset *rs : open) {
-        if (rs->tableName().compare(stored, Qt::CaseInsensitive) == 0)
+        if (rs->tableName().compare(*stored, Qt::CaseInsensitive) == 0)
             rs->close();
     }
-    finalizeStatements();
-    if (TableState *state = tableState(stored); state->deferred) {
-        deferredTables_.erase(std::remove(deferredTables_.begin(), deferredTables_.end(), state), deferredTables_.end());
+    c.finalizeStatements();
+    if (TableState *state = c.tableState(*stored); state->deferred) {
+        c.deferredTables.erase(std::remove(c.deferredTables.begin(), c.deferredTables.end(), state), c.deferredTables.end());
         state->deferred = false;
         state->deferredIndexes.clear();
     }
-    const QString sql = QStringLiteral("DROP TABLE %1").arg(quoted(stored));
+    const QString sql = QStringLiteral("DROP TABLE %1").arg(quoted(*stored));
     QString text;
-    const int rc = runDefinition(db_, sql, text);
-    noteChange(stored);
+    const int rc = runDefinition(c.db, sql, text);
+    c.noteChange(*stored);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 tablosu silinemedi: %2").arg(name, text));
     return Status::success();
@@ -696,42 +770,76 @@ Result<std::unique_ptr<Recordset>> Database::openTable(const QString &name)
 
 Status Database::beginTransaction()
 {
-    if (!db_)
-        return Status::failure(QStringLiteral("veritabanı kapalı"));
-    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Status::failure(lastError());
-    ++transactionSerial_;
-    forgetDeferredIndexes();
-    checkExternal();
+    Connection &c = *d_;
+    if (!c.db)
+        return closed();
+    if (Status s = c.writable(); !s)
+        return s;
+    if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return Status::failure(c.lastError());
+    c.writeTransaction = true;
+    ++c.transactionSerial;
+    c.forgetDeferredIndexes();
+    c.checkExternal();
     return Status::success();
 }
 
 Status Database::commit()
 {
-    if (!db_)
-        return Status::failure(QStringLiteral("veritabanı kapalı"));
-    if (Status s = restoreDeferredIndexes(); !s) {
-        // Without its indexes the transaction must not be stored at all.
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    Connection &c = *d_;
+    if (!c.db)
+        return closed();
+    if (Status s = c.writable(); !s) {
+        // The engine rolled the transaction back; the caller's commit ends it.
+        c.writeTransaction = false;
+        c.transactionLost = false;
         return s;
     }
-    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Status::failure(lastError());
+    const auto ended = [&c] {
+        if (sqlite3_get_autocommit(c.db)) {
+            c.writeTransaction = false;
+            c.transactionLost = false;
+        }
+    };
+    if (Status s = c.restoreDeferredIndexes(); !s) {
+        // Without its indexes the transaction must not be stored at all.
+        c.rollbackNow();
+        ended();
+        return s;
+    }
+    if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const Status s = Status::failure(c.lastError());
+        ended();
+        return s;
+    }
+    ended();
     return Status::success();
 }
 
 Status Database::rollback()
 {
-    if (!db_)
-        return Status::failure(QStringLiteral("veritabanı kapalı"));
-    if (sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Status::failure(lastError());
+    Connection &c = *d_;
+    if (!c.db)
+        return closed();
+    if (c.transactionLost || (c.writeTransaction && sqlite3_get_autocommit(c.db))) {
+        // Nothing of it is left to put back.
+        c.writeTransaction = false;
+        c.transactionLost = false;
+        return Status::success();
+    }
+    c.rollingBack = true;
+    const int rc = sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    c.rollingBack = false;
+    if (rc != SQLITE_OK)
+        return Status::failure(c.lastError());
+    c.writeTransaction = false;
     return Status::success();
 }
 
 bool Database::inTransaction() const
 {
-    return db_ && !sqlite3_get_autocommit(db_) && !readScope_;
+    const Connection &c = *d_;
+    return c.db && (c.transactionLost || (!sqlite3_get_autocommit(c.db) && !c.readScope));
 }
 
 Transaction::Transaction(Database &db) : db_(db)
@@ -751,6 +859,78 @@ Status Transaction::commit()
         return Status::failure(QStringLiteral("işlem başlatılamamıştı"));
     active_ = false;
     return db_.commit();
+}
+
+// ---------------------------------------------------------------------------------------
+// A file taken for the program alone
+
+ExclusiveFile::ExclusiveFile(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
+
+ExclusiveFile::~ExclusiveFile()
+{
+    sqlite3_close_v2(db_);
+}
+
+Result<std::unique_ptr<ExclusiveFile>> ExclusiveFile::take(const QString &path, bool *inUse)
+{
+    using R = Result<std::unique_ptr<ExclusiveFile>>;
+    if (inUse)
+        *inUse = false;
+    if (!QFileInfo(path).isFile())
+        return R::failure(QStringLiteral("%1 bulunamadı").arg(path));
+    if (Database::openConnectionCount(path) > 0) {
+        if (inUse)
+            *inUse = true;
+        return R::failure(QStringLiteral("%1 kullanımda").arg(path));
+    }
+    sqlite3 *db = nullptr;
+    const QByteArray file = QFile::encodeName(path);
+    int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // No waiting: a lock held by anyone else refuses at once. In exclusive locking mode the
+    // lock that BEGIN EXCLUSIVE takes is kept after the transaction, until the connection
+    // closes.
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(db, 0);
+        rc = sqlite3_exec(db, "PRAGMA locking_mode=EXCLUSIVE", nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = errorText(db);
+        const bool busy = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+        sqlite3_close_v2(db);
+        if (busy) {
+            if (inUse)
+                *inUse = true;
+            return R::failure(QStringLiteral("%1 başka bir program tarafından kullanılıyor").arg(path));
+        }
+        return R::failure(QStringLiteral("%1 açılamadı: %2").arg(path, message));
+    }
+    return std::unique_ptr<ExclusiveFile>(new ExclusiveFile(db, path));
+}
+
+Status ExclusiveFile::compactInto(const QString &target)
+{
+    if (QFileInfo::exists(target))
+        return Status::failure(QStringLiteral("%1 zaten var").arg(target));
+    sqlite3_stmt *stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db_, "VACUUM INTO ?", -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray out = target.toUtf8();
+        sqlite3_bind_text(stmt, 1, out.constData(), int(out.size()), SQLITE_TRANSIENT);
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    const QString message = errorText(db_);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK) {
+        QFile::remove(target);
+        return Status::failure(QStringLiteral("%1 sıkıştırılamadı: %2").arg(path_, message));
+    }
+    return Status::success();
 }
 
 } // namespace tezra::data

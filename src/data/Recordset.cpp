@@ -2,6 +2,7 @@
 
 #include "base/TurkishText.h"
 #include "data/Database.h"
+#include "data/DatabaseInternals.h"
 #include "data/SqlValues.h"
 
 #include <sqlite3.h>
@@ -33,6 +34,7 @@ void appendNumberKey(QByteArray &key, double d)
     key.append(bytes, 8);
 }
 
+// The key of a value of a field: the one key builder of the order, the seeks and the finds.
 void appendKey(QByteArray &key, const FieldDef &field, const QVariant &value)
 {
     if (value.isNull()) {
@@ -78,10 +80,10 @@ void Recordset::RowCache::clearRows()
     values.clear();
 }
 
-Recordset::Recordset(Database *db, TableDef def) : db_(db), def_(std::move(def))
+Recordset::Recordset(Database *db, TableDef def) : db_(db), c_(detail::Connection::of(*db)), def_(std::move(def))
 {
-    db_->attach(this);
-    tableState_ = db_->tableState(def_.name);
+    c_->attach(this);
+    tableState_ = c_->tableState(def_.name);
     const int n = int(def_.fields.size());
     const QString table = quoted(def_.name);
     QString columns;
@@ -113,13 +115,14 @@ Recordset::~Recordset()
 void Recordset::close()
 {
     if (db_)
-        db_->detach(this);
+        c_->detach(this);
     detachFromDatabase();
 }
 
 void Recordset::detachFromDatabase()
 {
     db_ = nullptr;
+    c_ = nullptr;
     tableState_ = nullptr;
     order_.clear();
     orderBuilt_ = false;
@@ -169,10 +172,10 @@ Status Recordset::needOpen() const
 
 sqlite3_stmt *Recordset::prepared(CachedStatement &statement, QString *error)
 {
-    if (statement.stmt && statement.generation == db_->statementGeneration())
+    if (statement.stmt && statement.generation == c_->statementGeneration())
         return statement.stmt;
-    statement.stmt = db_->statement(statement.sql, error);
-    statement.generation = db_->statementGeneration();
+    statement.stmt = c_->statement(statement.sql, error);
+    statement.generation = c_->statementGeneration();
     return statement.stmt;
 }
 
@@ -207,7 +210,9 @@ Status Recordset::setIndex(const QString &indexName)
     orderStatement_.stmt = nullptr;
     orderBuilt_ = false;
     // Like the old engine, choosing an order makes the first row current.
-    return moveFirst().ok() || recordCount() == 0 ? Status::success() : Status::failure(db_->lastError());
+    if (Status s = moveFirst(); !s && recordCount() > 0)
+        return s;
+    return Status::success();
 }
 
 Status Recordset::ensureOrder()
@@ -223,8 +228,8 @@ Status Recordset::ensureOrder()
 
 Status Recordset::rebuildOrder()
 {
-    Database::ReadScope scope(*db_);
-    const Database::ChangeStamp stamp = currentStamp();
+    detail::ReadScope scope(*c_);
+    const detail::ChangeStamp stamp = currentStamp();
     QString error;
     sqlite3_stmt *stmt = prepared(orderStatement_, &error);
     if (!stmt)
@@ -248,7 +253,7 @@ Status Recordset::rebuildOrder()
             entries.push_back(std::move(e));
         }
         if (rc != SQLITE_DONE)
-            return Status::failure(db_->lastError());
+            return Status::failure(c_->lastError());
     }
     // The statement may read the rows through any index; rows with equal keys come in the
     // order they were added, which is the order of their rowids.
@@ -271,17 +276,17 @@ Status Recordset::rebuildOrder()
     } else if (atEnd) {
         pos_ = qsizetype(order_.size());
     } else if (hadCurrent || wasBetween) {
-        Status s;
-        QByteArray key = currentKey_;
-        bool exists = false;
+        // The row stood on is found by its rowid; its key may have changed.
+        qsizetype found = -1;
         if (hadCurrent) {
-            key = keyOfRow(currentRowid_, s);
-            exists = s.ok();
+            for (qsizetype i = 0; i < qsizetype(order_.size()) && found < 0; ++i) {
+                if (order_[std::size_t(i)].rowid == currentRowid_)
+                    found = i;
+            }
         }
-        const qsizetype found = exists ? findEntry(key, currentRowid_) : -1;
         if (found >= 0) {
             pos_ = found;
-            currentKey_ = key;
+            currentKey_ = order_[std::size_t(found)].key;
             currentDeleted_ = false;
         } else {
             auto it = std::lower_bound(order_.begin(), order_.end(), currentKey_,
@@ -334,15 +339,17 @@ QByteArray Recordset::keyOfRow(qint64 rowid, Status &status)
     for (int f : std::as_const(indexFields_))
         sql += QStringLiteral(", ") + quoted(def_.fields.at(f).name);
     sql += QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name));
-    sqlite3_stmt *stmt = db_->statement(sql);
+    QString error;
+    sqlite3_stmt *stmt = c_->statement(sql, &error);
     if (!stmt) {
-        status = Status::failure(db_->lastError());
+        status = Status::failure(error);
         return key;
     }
     sql::StatementReset reset(stmt);
     sqlite3_bind_int64(stmt, 1, rowid);
-    if (sqlite3_step(stmt) != SQLITE_ROW) {
-        status = noCurrent();
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_ROW) {
+        status = rc == SQLITE_DONE ? noCurrent() : Status::failure(c_->lastError());
         return key;
     }
     for (int i = 0; i < indexFields_.size(); ++i)
@@ -367,6 +374,10 @@ qsizetype Recordset::findEntry(const QByteArray &key, qint64 rowid) const
 
 int Recordset::recordCount()
 {
+    if (!db_)
+        return 0;
+    // Counting reads the file, so a commit of another program since the last read counts.
+    detail::ReadScope scope(*c_);
     if (!ensureOrder().ok())
         return 0;
     return int(liveCount_);
@@ -392,20 +403,40 @@ Status Recordset::positionAt(qsizetype pos)
     pos_ = pos;
     currentDeleted_ = false;
     currentOffset_ = -1;
-    if (pos >= 0 && pos < qsizetype(order_.size())) {
-        currentRowid_ = order_[pos].rowid;
-        currentKey_ = order_[pos].key;
+    if (pos < 0 || pos >= qsizetype(order_.size()))
+        return Status::success();
+    currentRowid_ = order_[pos].rowid;
+    currentKey_ = order_[pos].key;
+    // The row is read as the recordset arrives at it; a row that cannot be read is no row to
+    // stand on, and a walk that ignores the failure still comes to its end.
+    Result<qsizetype> offset = cachedRow(pos);
+    if (!offset) {
+        pos_ = direction_ < 0 ? -1 : qsizetype(order_.size());
+        noMatch_ = true;
+        return offset.status();
     }
+    currentOffset_ = *offset;
     return Status::success();
+}
+
+Status Recordset::startMove(int direction)
+{
+    cancelUpdate();
+    direction_ = direction;
+    if (!readError_.ok()) {
+        const Status failed = std::exchange(readError_, Status());
+        pos_ = direction < 0 ? -1 : qsizetype(order_.size());
+        noMatch_ = true;
+        return failed;
+    }
+    return ensureOrder();
 }
 
 Status Recordset::moveFirst()
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(1); !s)
         return s;
     noMatch_ = false;
-    direction_ = 1;
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (!order_[i].deleted)
             return positionAt(i);
@@ -416,11 +447,9 @@ Status Recordset::moveFirst()
 
 Status Recordset::moveLast()
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(-1); !s)
         return s;
     noMatch_ = false;
-    direction_ = -1;
     for (qsizetype i = qsizetype(order_.size()) - 1; i >= 0; --i) {
         if (!order_[i].deleted)
             return positionAt(i);
@@ -431,12 +460,10 @@ Status Recordset::moveLast()
 
 Status Recordset::moveNext()
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(1); !s)
         return s;
     if (eof())
         return noCurrent();
-    direction_ = 1;
     qsizetype i = currentDeleted_ ? pos_ : pos_ + 1;
     while (i < qsizetype(order_.size()) && order_[i].deleted)
         ++i;
@@ -445,51 +472,35 @@ Status Recordset::moveNext()
 
 Status Recordset::movePrevious()
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(-1); !s)
         return s;
     if (bof())
         return noCurrent();
-    direction_ = -1;
     qsizetype i = pos_ - 1;
     while (i >= 0 && order_[i].deleted)
         --i;
     return positionAt(i);
 }
 
-void Recordset::appendKeyOf(QByteArray &key, int position, const sql::Value &value) const
-{
-    if (value.isNull()) {
-        key.append('\0');
-        return;
-    }
-    key.append('\1');
-    if (def_.fields.at(position).type == FieldType::Text)
-        text::appendTextKey(key, value.kind == sql::Value::Kind::Text ? value.text : value.toVariant().toString());
-    else
-        appendNumberKey(key, value.number());
-}
-
 Status Recordset::seek(const QVariantList &keyValues)
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(1); !s)
         return s;
     if (indexFields_.isEmpty())
         return Status::failure(QStringLiteral("dizin seçilmedi"));
     if (keyValues.isEmpty() || keyValues.size() > indexFields_.size())
         return Status::failure(QStringLiteral("arama değeri sayısı dizine uymuyor"));
     noMatch_ = true;
-    direction_ = 1;
     QByteArray partial;
     for (int i = 0; i < keyValues.size(); ++i) {
+        const int f = indexFields_.at(i);
         sql::Value v;
-        if (!convertForField(indexFields_.at(i), keyValues.at(i), v).ok()) {
+        if (!convertForField(f, keyValues.at(i), v).ok()) {
             // A value the field cannot hold equals no stored value.
             positionAt(qsizetype(order_.size())).ignore();
             return Status::success();
         }
-        appendKeyOf(partial, indexFields_.at(i), v);
+        appendKey(partial, def_.fields.at(f), v.toVariant());
     }
     auto it = std::lower_bound(order_.begin(), order_.end(), partial,
                                [](const Entry &e, const QByteArray &k) { return e.key.compare(k) < 0; });
@@ -505,43 +516,41 @@ Status Recordset::seek(const QVariantList &keyValues)
 
 Status Recordset::find(const QString &field, const QVariant &value, bool fromNext)
 {
+    if (Status s = startMove(1); !s)
+        return s;
     const int f = fieldPosition(field);
     if (f < 0)
         return Status::failure(QStringLiteral("%1 alanı bulunamadı").arg(field));
     noMatch_ = true;
-    direction_ = 1;
     sql::Value v;
     if (!convertForField(f, value, v).ok())
         return Status::success();
+    const FieldDef &def = def_.fields.at(f);
     QByteArray target;
-    appendKeyOf(target, f, v);
+    appendKey(target, def, v.toVariant());
 
-    const QString sql = QStringLiteral("SELECT rowid, %1 FROM %2").arg(quoted(def_.fields.at(f).name), quoted(def_.name));
-    QSet<qint64> matches;
-    qsizetype from = 0;
-    {
-        Database::ReadScope scope(*db_);
-        // The search reads the table as it is now; so does the order it walks.
-        if (!(currentStamp() == stamp_)) {
-            if (Status s = rebuildOrder(); !s)
-                return s;
-        }
-        if (fromNext)
-            from = currentDeleted_ ? pos_ : pos_ + 1;
-        sqlite3_stmt *stmt = db_->statement(sql);
-        if (!stmt)
-            return Status::failure(db_->lastError());
-        sql::StatementReset reset(stmt);
-        QByteArray key;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            key.clear();
-            appendKey(key, def_.fields.at(f), sql::column(stmt, 1));
-            if (key == target)
-                matches.insert(sqlite3_column_int64(stmt, 0));
-        }
+    // The search reads the table as it is now; so does the order it walks. Its values are
+    // read in blocks along the order and kept, like those of a walk.
+    detail::ReadScope scope(*c_);
+    if (!(currentStamp() == stamp_)) {
+        if (Status s = rebuildOrder(); !s)
+            return s;
     }
-    for (qsizetype i = std::max<qsizetype>(from, 0); i < qsizetype(order_.size()) && !matches.isEmpty(); ++i) {
-        if (!order_[i].deleted && matches.contains(order_[i].rowid)) {
+    if (!wanted_[std::size_t(f)]) {
+        wanted_[std::size_t(f)] = true;
+        setCacheColumns();
+    }
+    qsizetype i = fromNext ? (currentDeleted_ ? pos_ : pos_ + 1) : 0;
+    QByteArray key;
+    for (i = std::max<qsizetype>(i, 0); i < qsizetype(order_.size()); ++i) {
+        if (order_[std::size_t(i)].deleted)
+            continue;
+        Result<qsizetype> offset = cachedRow(i);
+        if (!offset)
+            return offset.status();
+        key.clear();
+        appendKey(key, def, cache_.values[std::size_t(*offset + cache_.slot[std::size_t(f)])]);
+        if (key == target) {
             noMatch_ = false;
             return positionAt(i);
         }
@@ -551,17 +560,11 @@ Status Recordset::find(const QString &field, const QVariant &value, bool fromNex
 
 Status Recordset::findFirst(const QString &field, const QVariant &value)
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
-        return s;
     return find(field, value, false);
 }
 
 Status Recordset::findNext(const QString &field, const QVariant &value)
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
-        return s;
     return find(field, value, true);
 }
 
@@ -581,12 +584,10 @@ int Recordset::absolutePosition()
 
 Status Recordset::setAbsolutePosition(int position)
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(1); !s)
         return s;
     if (position < 0 || position >= liveCount_)
         return Status::failure(QStringLiteral("geçersiz kayıt konumu"));
-    direction_ = 1;
     if (deletedCount_ == 0)
         return positionAt(position);
     int n = 0;
@@ -602,8 +603,7 @@ Status Recordset::setAbsolutePosition(int position)
 
 Status Recordset::moveToLastModified()
 {
-    cancelUpdate();
-    if (Status s = ensureOrder(); !s)
+    if (Status s = startMove(1); !s)
         return s;
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (order_[i].rowid == lastModified_ && !order_[i].deleted)
@@ -634,18 +634,35 @@ void Recordset::setCacheColumns()
     scanStatement_.stmt = nullptr;
 }
 
-void Recordset::fetchRows()
+Result<qsizetype> Recordset::cachedRow(qsizetype pos)
+{
+    const qint64 rowid = order_[std::size_t(pos)].rowid;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (currentStamp() == cacheStamp_) {
+            if (auto it = cache_.rows.constFind(rowid); it != cache_.rows.constEnd())
+                return *it;
+        }
+        if (attempt == 0) {
+            if (Status s = fetchRows(pos); !s)
+                return s;
+        }
+    }
+    // Read without an error, and not there: another program deleted the row.
+    return rowGone();
+}
+
+Status Recordset::fetchRows(qsizetype from)
 {
     if (!db_)
-        return;
+        return needOpen();
     bool sameColumns = true;
     for (std::size_t i = 0; i < wanted_.size() && sameColumns; ++i)
         sameColumns = wanted_[i] == (cache_.slot[i] >= 0);
     if (!sameColumns)
         setCacheColumns();
 
-    Database::ReadScope scope(*db_);
-    const Database::ChangeStamp stamp = currentStamp();
+    detail::ReadScope scope(*c_);
+    const detail::ChangeStamp stamp = currentStamp();
     if (!(stamp == cacheStamp_)) {
         cache_.clearRows();
         cacheStamp_ = stamp;
@@ -660,51 +677,61 @@ void Recordset::fetchRows()
             cache_.values.push_back(sql::column(stmt, int(c) + 1));
         cache_.rows.insert(rowid, offset);
     };
+    auto failed = [this](const QString &message) {
+        // What was read is kept; the next read starts a block afresh.
+        blockEnd_ = -2;
+        return Status::failure(message);
+    };
 
-    auto readWholeTable = [this, &keep] {
+    auto readWholeTable = [&]() -> Status {
         cache_.clearRows();
-        sqlite3_stmt *stmt = prepared(scanStatement_);
+        QString error;
+        sqlite3_stmt *stmt = prepared(scanStatement_, &error);
         if (!stmt)
-            return;
+            return failed(error);
         sql::StatementReset reset(stmt);
-        while (sqlite3_step(stmt) == SQLITE_ROW)
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             keep(sqlite3_column_int64(stmt, 0), stmt);
+        return rc == SQLITE_DONE ? Status::success() : failed(c_->lastError());
     };
     const qsizetype tableValues = liveCount_ * qsizetype(std::max<std::size_t>(width, 1));
-    if (cache_.rows.isEmpty() && tableValues <= kSmallTableValues) {
-        readWholeTable();
-        return;
-    }
-    const bool followsOn = pos_ == blockEnd_;
+    if (cache_.rows.isEmpty() && tableValues <= kSmallTableValues)
+        return readWholeTable();
+    const bool followsOn = from == blockEnd_;
     if (followsOn && blockSize_ >= kLargestBlock && tableValues <= qsizetype(kCacheValues)) {
         // A walk through much of the table: one pass over the table reads it faster than a
         // look-up per row, and its values fit in the cache.
-        readWholeTable();
         blockEnd_ = -2;
-        return;
+        return readWholeTable();
     }
-    // A block of rows along the order from the current one, in the direction of the last
+    // A block of rows along the order from the one asked for, in the direction of the last
     // move; it grows while the reads follow on from each other.
     blockSize_ = followsOn ? std::min(blockSize_ * 4, kLargestBlock) : kFirstBlock;
-    sqlite3_stmt *stmt = prepared(fetchStatement_);
+    QString error;
+    sqlite3_stmt *stmt = prepared(fetchStatement_, &error);
     if (!stmt)
-        return;
+        return failed(error);
     int fetched = 0;
-    qsizetype i = pos_;
+    qsizetype i = from;
     for (; i >= 0 && i < qsizetype(order_.size()) && fetched < blockSize_; i += direction_) {
         const Entry &e = order_[std::size_t(i)];
         if (e.deleted || cache_.rows.contains(e.rowid))
             continue;
         sql::StatementReset reset(stmt);
         sqlite3_bind_int64(stmt, 1, e.rowid);
-        if (sqlite3_step(stmt) == SQLITE_ROW)
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW)
             keep(e.rowid, stmt);
+        else if (rc != SQLITE_DONE)
+            return failed(c_->lastError());
         ++fetched;
     }
     blockEnd_ = i;
+    return Status::success();
 }
 
-QVariant Recordset::storedValue(int position)
+Status Recordset::storedValue(int position, QVariant &out)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (currentStamp() == cacheStamp_) {
@@ -714,38 +741,75 @@ QVariant Recordset::storedValue(int position)
                     if (auto it = cache_.rows.constFind(currentRowid_); it != cache_.rows.constEnd())
                         currentOffset_ = *it;
                 }
-                if (currentOffset_ >= 0)
-                    return cache_.values[std::size_t(currentOffset_ + slot)];
+                if (currentOffset_ >= 0) {
+                    out = cache_.values[std::size_t(currentOffset_ + slot)];
+                    return Status::success();
+                }
             }
         }
         if (attempt == 0) {
             wanted_[std::size_t(position)] = true;
-            fetchRows();
+            if (Status s = fetchRows(pos_); !s)
+                return s;
         }
     }
-    return QVariant();
+    return rowGone();
+}
+
+Status Recordset::currentValue(int position, QVariant &out)
+{
+    if (!db_ || position < 0 || position >= def_.fields.size())
+        return Status::success();
+    if (editMode_ != EditMode::None) {
+        if (dirty_[std::size_t(position)]) {
+            out = buffer_[std::size_t(position)].toVariant();
+            return Status::success();
+        }
+        if (editMode_ == EditMode::Adding)
+            return Status::success();
+    }
+    if (!hasCurrent())
+        return Status::success();
+    return storedValue(position, out);
 }
 
 QVariant Recordset::value(int position) const
 {
-    if (!db_ || position < 0 || position >= def_.fields.size())
-        return QVariant();
-    if (editMode_ != EditMode::None) {
-        if (dirty_[std::size_t(position)])
-            return buffer_[std::size_t(position)].toVariant();
-        if (editMode_ == EditMode::Adding)
-            return QVariant();
-    }
     // Reading fills the cache of rows; the recordset as the caller sees it does not change.
     auto *self = const_cast<Recordset *>(this);
-    if (!self->hasCurrent())
+    QVariant v;
+    if (Status s = self->currentValue(position, v); !s) {
+        readError_ = s;
         return QVariant();
-    return self->storedValue(position);
+    }
+    return v;
 }
 
 QVariant Recordset::value(const QString &field) const
 {
     return value(fieldPosition(field));
+}
+
+Result<QVariant> Recordset::read(int position)
+{
+    if (Status s = needOpen(); !s)
+        return s;
+    if (position < 0 || position >= def_.fields.size())
+        return Result<QVariant>::failure(QStringLiteral("alan bulunamadı"));
+    if (editMode_ == EditMode::None && !hasCurrent())
+        return noCurrent();
+    QVariant v;
+    if (Status s = currentValue(position, v); !s)
+        return s;
+    return v;
+}
+
+Result<QVariant> Recordset::read(const QString &field)
+{
+    const int position = fieldPosition(field);
+    if (position < 0)
+        return Result<QVariant>::failure(QStringLiteral("%1 alanı bulunamadı").arg(field));
+    return read(position);
 }
 
 Status Recordset::convertForField(int position, const QVariant &in, sql::Value &out) const
@@ -888,7 +952,9 @@ Status Recordset::update()
         return s;
     if (editMode_ == EditMode::None)
         return Status::failure(QStringLiteral("kayıt düzenlenmiyor"));
-    const Database::ChangeStamp before = currentStamp();
+    if (Status s = c_->writable(); !s)
+        return s;
+    const detail::ChangeStamp before = currentStamp();
     const bool orderWasCurrent = orderBuilt_ && before == stamp_;
     const bool cacheWasCurrent = before == cacheStamp_;
     const int n = int(def_.fields.size());
@@ -903,17 +969,17 @@ Status Recordset::update()
             for (int i = 0; i < n; ++i)
                 sql::bind(stmt, i + 1, buffer_[std::size_t(i)]);
             if (sqlite3_step(stmt) != SQLITE_DONE)
-                return Status::failure(db_->lastError());
+                return Status::failure(c_->lastError());
         }
-        lastModified_ = db_->lastInsertRowid();
-        db_->noteChange(tableState_);
-        db_->noteRowWritten(def_.name, tableState_, liveCount_);
+        lastModified_ = c_->lastInsertRowid();
+        c_->noteChange(tableState_);
+        c_->noteRowWritten(*db_, def_.name, tableState_, liveCount_);
         editMode_ = EditMode::None;
         if (orderWasCurrent) {
             Entry entry;
             entry.rowid = lastModified_;
             for (int f : std::as_const(indexFields_))
-                appendKeyOf(entry.key, f, buffer_[std::size_t(f)]);
+                appendKey(entry.key, def_.fields.at(f), buffer_[std::size_t(f)].toVariant());
             insertEntry(std::move(entry));
             stamp_ = currentStamp();
         } else {
@@ -964,15 +1030,15 @@ Status Recordset::update()
         }
         sqlite3_bind_int64(stmt, param, currentRowid_);
         if (sqlite3_step(stmt) != SQLITE_DONE)
-            return Status::failure(db_->lastError());
+            return Status::failure(c_->lastError());
     }
     editMode_ = EditMode::None;
-    if (db_->lastChanges() == 0) {
+    if (c_->lastChanges() == 0) {
         // Another connection deleted the row since it became current.
         orderBuilt_ = false;
         return rowGone();
     }
-    db_->noteChange(tableState_);
+    c_->noteChange(tableState_);
     if (orderWasCurrent) {
         if (keyChanged) {
             // The row takes its place in the order under its new key and stays current.
@@ -1022,6 +1088,8 @@ Status Recordset::deleteCurrent()
         return s;
     if (!hasCurrent())
         return noCurrent();
+    if (Status s = c_->writable(); !s)
+        return s;
     const bool cacheWasCurrent = currentStamp() == cacheStamp_;
     QString error;
     sqlite3_stmt *stmt = prepared(deleteStatement_, &error);
@@ -1031,14 +1099,14 @@ Status Recordset::deleteCurrent()
         sql::StatementReset reset(stmt);
         sqlite3_bind_int64(stmt, 1, currentRowid_);
         if (sqlite3_step(stmt) != SQLITE_DONE)
-            return Status::failure(db_->lastError());
+            return Status::failure(c_->lastError());
     }
-    if (db_->lastChanges() == 0) {
+    if (c_->lastChanges() == 0) {
         orderBuilt_ = false;
         return rowGone();
     }
-    db_->noteChange(tableState_);
-    db_->noteRowWritten(def_.name, tableState_, liveCount_);
+    c_->noteChange(tableState_);
+    c_->noteRowWritten(*db_, def_.name, tableState_, liveCount_);
     order_[std::size_t(pos_)].deleted = true;
     --liveCount_;
     ++deletedCount_;
@@ -1060,7 +1128,7 @@ Status Recordset::deleteAll()
         return s;
     if (Status s = db_->execute(QStringLiteral("DELETE FROM %1").arg(quoted(def_.name))); !s)
         return s;
-    db_->noteChange(tableState_);
+    c_->noteChange(tableState_);
     orderBuilt_ = false;
     pos_ = -1;
     if (Status s = ensureOrder(); !s)

@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 #include "data/Database.h"
+#include "data/DatabaseInternals.h"
 #include "data/Schema.h"
 #include "data/SqlValues.h"
 
@@ -54,11 +55,14 @@ public:
     Status moveLast();
     Status moveNext();
     Status movePrevious();
+    // Every move reads the row it arrives at; a row the engine cannot read fails the move with
+    // the engine's message and leaves the recordset past its end in the direction of the move.
     // Seeks the first row whose leading index fields equal the values (text equality ignores
     // letter case and trailing blanks). Sets noMatch() when there is none.
     Status seek(const QVariantList &keyValues);
     // Searches forward for the first row whose field equals the value: findFirst from the
-    // first row, findNext from the row after the current one.
+    // first row, findNext from the row after the current one. The values are read along the
+    // order and kept like those of a walk, so a loop of findNext reads the table once.
     Status findFirst(const QString &field, const QVariant &value);
     Status findNext(const QString &field, const QVariant &value);
     bool noMatch() const { return noMatch_; }
@@ -68,9 +72,15 @@ public:
     // Makes the row added or changed last through this recordset the current row.
     Status moveToLastModified();
 
-    // Values of the current row, or of the row being edited.
+    // Values of the current row, or of the row being edited. A value without a current row,
+    // or of a field the table lacks, is empty. When the engine cannot read the row the value
+    // is empty too, and the next move, seek or find fails with the engine's message and ends
+    // past the last row; read() reports such a failure at once.
     QVariant value(const QString &field) const;
     QVariant value(int position) const;
+    // The value, or why there is none: no current row, no such field, or the engine's message.
+    Result<QVariant> read(const QString &field);
+    Result<QVariant> read(int position);
 
     // Editing: addNew or edit, then setValue for each field, then update.
     Status addNew();
@@ -115,7 +125,8 @@ private:
     };
 
     sqlite3_stmt *prepared(CachedStatement &statement, QString *error = nullptr);
-    Database::ChangeStamp currentStamp() const { return db_->changeStamp(tableState_); }
+    detail::ChangeStamp currentStamp() const { return c_->changeStamp(tableState_); }
+    Status startMove(int direction);
     Status ensureOrder();
     Status rebuildOrder();
     void compactOrder();
@@ -124,19 +135,21 @@ private:
     QByteArray keyOfRow(qint64 rowid, Status &status);
     qsizetype findEntry(const QByteArray &key, qint64 rowid) const;
     Status convertForField(int position, const QVariant &in, sql::Value &out) const;
-    void appendKeyOf(QByteArray &key, int position, const sql::Value &value) const;
     Status needOpen() const;
     Status find(const QString &field, const QVariant &value, bool fromNext);
-    QVariant storedValue(int position);
-    void fetchRows();
+    Status currentValue(int position, QVariant &out);
+    Status storedValue(int position, QVariant &out);
+    Result<qsizetype> cachedRow(qsizetype pos);
+    Status fetchRows(qsizetype from);
     void setCacheColumns();
     void resetBuffer();
 
     Database *db_ = nullptr;
+    detail::Connection *c_ = nullptr;
     TableDef def_;
     QHash<QString, int> exactNames_;
     QHash<QString, int> foldedNames_;
-    Database::TableState *tableState_ = nullptr;
+    detail::TableState *tableState_ = nullptr;
     QString index_;
     QVector<int> indexFields_;
 
@@ -149,7 +162,7 @@ private:
 
     std::vector<Entry> order_;
     bool orderBuilt_ = false;
-    Database::ChangeStamp stamp_;
+    detail::ChangeStamp stamp_;
     qsizetype liveCount_ = 0;
     qsizetype deletedCount_ = 0;
 
@@ -163,7 +176,7 @@ private:
     qint64 lastModified_ = 0;
 
     RowCache cache_;
-    Database::ChangeStamp cacheStamp_;
+    detail::ChangeStamp cacheStamp_;
     std::vector<bool> wanted_;
     qsizetype currentOffset_ = -1;
     qsizetype blockEnd_ = -2;
@@ -174,6 +187,8 @@ private:
     std::vector<char> dirty_;
     std::vector<int> dirtyList_;
     mutable int nameHint_ = 0;
+    // A read of value() that failed, for the next move to report.
+    mutable Status readError_;
 };
 
 } // namespace tezra::data
