@@ -4,9 +4,10 @@
 //      indexes;
 //   2. walk the rows in the order of E_Adi (Turkish text order) and of E_KPPUAN, reading
 //      three fields of each;
-//   3. the evaluation's ranking pass: E_KPPUAN from the last row backwards, writing der_KPS;
-//   4. 10,000 seeks by exam number on sabit of 400 exams, reading a field of each found row;
-//   5. empty the table row by row, in one transaction;
+//   3. a findFirst/findNext loop through every row of the exam, reading a field of each;
+//   4. the evaluation's ranking pass: E_KPPUAN from the last row backwards, writing der_KPS;
+//   5. 10,000 seeks by exam number on sabit of 400 exams, reading a field of each found row;
+//   6. empty the table row by row, in one transaction;
 // and the peak memory of the whole run.
 #include "base/TurkishText.h"
 #include "data/Database.h"
@@ -173,7 +174,26 @@ void runDataBench(int rows)
         }
     }
 
-    // 3. The ranking pass of the evaluation: from the highest score down, write the rank.
+    // 3. A search loop through every row of the exam, as the evaluation walks its sheets.
+    {
+        Result<std::unique_ptr<Recordset>> rs = db->openTable(table);
+        check(rs.status(), "open results");
+        timer.start();
+        int found = 0;
+        qsizetype letters = 0;
+        for (check((*rs)->findFirst(QStringLiteral("s_no"), exam), "findFirst"); !(*rs)->noMatch();
+             check((*rs)->findNext(QStringLiteral("s_no"), exam), "findNext")) {
+            letters += (*rs)->value(QStringLiteral("E_Grno")).toString().size();
+            ++found;
+        }
+        report("findFirst and findNext through every row of the exam", timer.nsecsElapsed() / 1e9, 0.5);
+        if (found != rows || letters == 0) {
+            std::fprintf(stderr, "the search found %d rows\n", found);
+            fail("the pass came out wrong");
+        }
+    }
+
+    // 4. The ranking pass of the evaluation: from the highest score down, write the rank.
     {
         Result<std::unique_ptr<Recordset>> rs = db->openTable(table);
         check(rs.status(), "open results");
@@ -194,7 +214,7 @@ void runDataBench(int rows)
         }
     }
 
-    // 4. Seeks on the exam definitions by exam number.
+    // 5. Seeks on the exam definitions by exam number.
     {
         Result<std::unique_ptr<Recordset>> sabit = db->openTable(QStringLiteral("sabit"));
         check(sabit.status(), "open sabit");
@@ -224,7 +244,7 @@ void runDataBench(int rows)
         }
     }
 
-    // 5. Emptying the results table row by row, as the evaluation does before it refills it.
+    // 6. Emptying the results table row by row, as the evaluation does before it refills it.
     {
         Result<std::unique_ptr<Recordset>> rs = db->openTable(table);
         check(rs.status(), "open results");

@@ -26,9 +26,11 @@ int ownConnections(DataStore &store, const QString &file)
 
 } // namespace
 
-FileMaintenance::FileMaintenance(DataStore &store, StatusWriter writeStatus)
-    : store_(store), writeStatus_(std::move(writeStatus))
+FileMaintenance::FileMaintenance(DataStore &store, StatusWriter writeStatus, Rename rename)
+    : store_(store), writeStatus_(std::move(writeStatus)), rename_(std::move(rename))
 {
+    if (!rename_)
+        rename_ = [](const QString &from, const QString &to) { return QFile::rename(from, to); };
 }
 
 int FileMaintenance::foreignConnections() const
@@ -75,20 +77,21 @@ void FileMaintenance::restore()
     pointControlsHome();
 }
 
-Status FileMaintenance::compactOne(const QString &database, const QString &backup, const QString &label)
+Status FileMaintenance::compactOne(data::ExclusiveFile &file, const QString &database, const QString &backup)
 {
     const QString db = store_.filePath(database);
     const QString bak = store_.filePath(backup);
     const QString tmp = store_.filePath(files::temporaryCopy);
-    if (Status s = data::Database::compact(db, bak); !s)
-        return Status::failure(label + QStringLiteral(" sıkıştırılamadı (") + s.message() + u')');
-    // The compacted copy takes a temporary name, the database becomes the backup, and the
-    // copy takes the database's name: at every moment the whole content is in some file.
-    if (!QFile::rename(bak, tmp))
-        return Status::failure(backup + QStringLiteral(" dosyasının adı değiştirilemedi"));
-    if (!QFile::rename(db, bak))
+    // The compacted copy is made first; until it exists the old backup stays as it is.
+    if (Status s = file.compactInto(tmp); !s)
+        return Status::failure(database + QStringLiteral(" sıkıştırılamadı (") + s.message() + u')');
+    // The database and its copy both hold the whole content from here on: the old backup
+    // can go, the database becomes the backup, and the copy takes the database's name.
+    if (QFileInfo::exists(bak) && !QFile::remove(bak))
+        return Status::failure(backup + QStringLiteral(" silinemedi"));
+    if (!rename_(db, bak))
         return Status::failure(database + QStringLiteral(" yedeğe alınamadı"));
-    if (!QFile::rename(tmp, db))
+    if (!rename_(tmp, db))
         return Status::failure(files::temporaryCopy + QStringLiteral(" dosyasının adı ") + database +
                                QStringLiteral(" olarak değiştirilemedi"));
     return Status::success();
@@ -96,12 +99,30 @@ Status FileMaintenance::compactOne(const QString &database, const QString &backu
 
 Status FileMaintenance::run()
 {
+    const QString refused = QStringLiteral("Dosya düzenleme şu an yapılamaz.") + LineBreak;
     if (foreignConnections() > 0) {
-        return Status::failure(QStringLiteral("Dosya düzenleme şu an yapılamaz.") + LineBreak +
-                               QStringLiteral("Veritabanlarını kullanan başka bir pencere açık. Lütfen açık pencereleri "
-                                              "kapatıp tekrar deneyin."));
+        return Status::failure(refused + QStringLiteral("Veritabanlarını kullanan başka bir pencere açık. Lütfen açık "
+                                                        "pencereleri kapatıp tekrar deneyin."));
     }
-    const auto fail = [this](const QString &step) {
+    // After a run that did not end, a database may live only in the copy and the backup;
+    // touching them then could lose it.
+    for (const QString &name : {files::multiDatabase, files::singleDatabase}) {
+        if (!QFileInfo::exists(store_.filePath(name))) {
+            return Status::failure(refused + name +
+                                   QStringLiteral(" bulunamadı; önceki dosya düzenleme yarım kalmış. Veriler şu "
+                                                  "dosyalarda:") +
+                                   LineBreak + whereDatabasesAre());
+        }
+    }
+    // The files held for the program alone, from before the first compaction until the last
+    // rename; they are let go before the connections open again.
+    std::unique_ptr<data::ExclusiveFile> held[2];
+    const auto release = [&held] {
+        for (auto &h : held)
+            h.reset();
+    };
+    const auto fail = [&](const QString &step) {
+        release();
         restore();
         return Status::failure(QStringLiteral("Dosya düzenleme tamamlanamadı: ") + step + u'.' + LineBreak +
                                whereDatabasesAre());
@@ -115,17 +136,32 @@ Status FileMaintenance::run()
     }
     writeStatus_(QStringLiteral("Dosya Düzenleme işlemi yapılıyor..."));
 
-    for (const QString &name : {files::temporaryCopy, files::multiBackup, files::singleBackup}) {
-        const QString path = store_.filePath(name);
-        if (QFileInfo::exists(path) && !QFile::remove(path))
-            return fail(name + QStringLiteral(" silinemedi"));
-    }
+    // Both databases are in place, so a temporary copy is what an interrupted run left.
+    if (const QString tmp = store_.filePath(files::temporaryCopy); QFileInfo::exists(tmp) && !QFile::remove(tmp))
+        return fail(files::temporaryCopy + QStringLiteral(" silinemedi"));
 
     store_.closeConnections();
-    if (Status s = compactOne(files::multiDatabase, files::multiBackup, files::multiDatabase); !s)
+    // Both files are taken before anything changes, so that another program using one of
+    // them stops the run while every file is still as it was.
+    const QString names[2] = {files::multiDatabase, files::singleDatabase};
+    for (int i = 0; i < 2; ++i) {
+        bool inUse = false;
+        Result<std::unique_ptr<data::ExclusiveFile>> taken = data::ExclusiveFile::take(store_.filePath(names[i]), &inUse);
+        if (!taken) {
+            if (!inUse)
+                return fail(names[i] + QStringLiteral(" açılamadı (") + taken.message() + u')');
+            release();
+            restore();
+            return Status::failure(refused + QStringLiteral("Veritabanlarını başka bir program kullanıyor (") + names[i] +
+                                   QStringLiteral("). Lütfen o programı kapatıp tekrar deneyin."));
+        }
+        held[i] = taken.take();
+    }
+    if (Status s = compactOne(*held[0], files::multiDatabase, files::multiBackup); !s)
         return fail(s.message());
-    if (Status s = compactOne(files::singleDatabase, files::singleBackup, files::singleDatabase); !s)
+    if (Status s = compactOne(*held[1], files::singleDatabase, files::singleBackup); !s)
         return fail(s.message());
+    release();
 
     if (Status s = store_.reopenConnections(); !s)
         return fail(QStringLiteral("veritabanları yeniden açılamadı (") + s.message() + u')');

@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include <QSet>
 
@@ -398,25 +399,40 @@ bool Recordset::hasCurrent()
     return db_ && !currentDeleted_ && pos_ >= 0 && pos_ < qsizetype(order_.size()) && !order_[pos_].deleted;
 }
 
-Status Recordset::positionAt(qsizetype pos)
+Status Recordset::positionAt(qsizetype pos, bool stepOn)
 {
-    pos_ = pos;
-    currentDeleted_ = false;
-    currentOffset_ = -1;
-    if (pos < 0 || pos >= qsizetype(order_.size()))
-        return Status::success();
-    currentRowid_ = order_[pos].rowid;
-    currentKey_ = order_[pos].key;
-    // The row is read as the recordset arrives at it; a row that cannot be read is no row to
-    // stand on, and a walk that ignores the failure still comes to its end.
-    Result<qsizetype> offset = cachedRow(pos);
-    if (!offset) {
+    const auto failed = [this](Status s) {
         pos_ = direction_ < 0 ? -1 : qsizetype(order_.size());
+        currentDeleted_ = false;
         noMatch_ = true;
-        return offset.status();
+        return s;
+    };
+    for (int attempt = 0;; ++attempt) {
+        pos_ = pos;
+        currentDeleted_ = false;
+        currentOffset_ = -1;
+        if (pos < 0 || pos >= qsizetype(order_.size()))
+            return Status::success();
+        currentRowid_ = order_[pos].rowid;
+        currentKey_ = order_[pos].key;
+        // The row is read as the recordset arrives at it; a row that cannot be read is no row
+        // to stand on, and a walk that ignores the failure still comes to its end.
+        Result<qsizetype> offset = cachedRow(pos);
+        if (!offset)
+            return failed(offset.status());
+        if (*offset >= 0) {
+            currentOffset_ = *offset;
+            return Status::success();
+        }
+        // Another program deleted the row; the read has only now seen its commit. A move goes
+        // on to the row after it in the table as it is now.
+        if (!stepOn || attempt == 2 || currentStamp() == stamp_)
+            return failed(rowGone());
+        currentDeleted_ = true;
+        if (Status s = rebuildOrder(); !s)
+            return failed(s);
+        pos = direction_ < 0 ? pos_ - 1 : pos_;
     }
-    currentOffset_ = *offset;
-    return Status::success();
 }
 
 Status Recordset::startMove(int direction)
@@ -439,7 +455,7 @@ Status Recordset::moveFirst()
     noMatch_ = false;
     for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
         if (!order_[i].deleted)
-            return positionAt(i);
+            return positionAt(i, true);
     }
     positionAt(qsizetype(order_.size())).ignore();
     return noCurrent();
@@ -452,7 +468,7 @@ Status Recordset::moveLast()
     noMatch_ = false;
     for (qsizetype i = qsizetype(order_.size()) - 1; i >= 0; --i) {
         if (!order_[i].deleted)
-            return positionAt(i);
+            return positionAt(i, true);
     }
     positionAt(qsizetype(order_.size())).ignore();
     return noCurrent();
@@ -467,7 +483,7 @@ Status Recordset::moveNext()
     qsizetype i = currentDeleted_ ? pos_ : pos_ + 1;
     while (i < qsizetype(order_.size()) && order_[i].deleted)
         ++i;
-    return positionAt(i);
+    return positionAt(i, true);
 }
 
 Status Recordset::movePrevious()
@@ -479,7 +495,7 @@ Status Recordset::movePrevious()
     qsizetype i = pos_ - 1;
     while (i >= 0 && order_[i].deleted)
         --i;
-    return positionAt(i);
+    return positionAt(i, true);
 }
 
 Status Recordset::seek(const QVariantList &keyValues)
@@ -529,14 +545,19 @@ Status Recordset::find(const QString &field, const QVariant &value, bool fromNex
     QByteArray target;
     appendKey(target, def, v.toVariant());
 
-    // The search reads the table as it is now; so does the order it walks. Its values are
-    // read in blocks along the order and kept, like those of a walk.
-    detail::ReadScope scope(*c_);
-    if (!(currentStamp() == stamp_)) {
-        if (Status s = rebuildOrder(); !s)
-            return s;
+    // A search from the first row reads the table as it is now, and so does the order it
+    // walks. The values are read in blocks along the order and kept, like those of a walk, so
+    // that the searches for the next rows mostly find them read already.
+    std::optional<detail::ReadScope> scope;
+    if (!fromNext) {
+        scope.emplace(*c_);
+        if (!(currentStamp() == stamp_)) {
+            if (Status s = rebuildOrder(); !s)
+                return s;
+        }
     }
-    if (!wanted_[std::size_t(f)]) {
+    const bool wasWanted = wanted_[std::size_t(f)];
+    if (!wasWanted) {
         wanted_[std::size_t(f)] = true;
         setCacheColumns();
     }
@@ -546,8 +567,12 @@ Status Recordset::find(const QString &field, const QVariant &value, bool fromNex
         if (order_[std::size_t(i)].deleted)
             continue;
         Result<qsizetype> offset = cachedRow(i);
-        if (!offset)
+        if (!offset) {
+            wanted_[std::size_t(f)] = wasWanted;
             return offset.status();
+        }
+        if (*offset < 0)
+            continue; // deleted by another program since the order was read
         key.clear();
         appendKey(key, def, cache_.values[std::size_t(*offset + cache_.slot[std::size_t(f)])]);
         if (key == target) {
@@ -629,7 +654,9 @@ void Recordset::setCacheColumns()
     currentOffset_ = -1;
     const QString table = quoted(def_.name);
     fetchStatement_.sql = QStringLiteral("SELECT rowid%1 FROM %2 WHERE rowid=?").arg(columns, table);
-    scanStatement_.sql = QStringLiteral("SELECT rowid%1 FROM %2").arg(columns, table);
+    // The rows themselves are read, never an index that happens to cover the fields: a row
+    // that cannot be read fails the read of the row.
+    scanStatement_.sql = QStringLiteral("SELECT rowid%1 FROM %2 NOT INDEXED").arg(columns, table);
     fetchStatement_.stmt = nullptr;
     scanStatement_.stmt = nullptr;
 }
@@ -648,7 +675,7 @@ Result<qsizetype> Recordset::cachedRow(qsizetype pos)
         }
     }
     // Read without an error, and not there: another program deleted the row.
-    return rowGone();
+    return qsizetype(-1);
 }
 
 Status Recordset::fetchRows(qsizetype from)
@@ -748,9 +775,13 @@ Status Recordset::storedValue(int position, QVariant &out)
             }
         }
         if (attempt == 0) {
+            const bool wanted = wanted_[std::size_t(position)];
             wanted_[std::size_t(position)] = true;
-            if (Status s = fetchRows(pos_); !s)
+            if (Status s = fetchRows(pos_); !s) {
+                // A field that cannot be read does not keep the others from being read.
+                wanted_[std::size_t(position)] = wanted;
                 return s;
+            }
         }
     }
     return rowGone();

@@ -131,7 +131,9 @@ private:
     Status rebuildOrder();
     void compactOrder();
     void insertEntry(Entry entry);
-    Status positionAt(qsizetype pos);
+    // Makes the row at pos current and reads it. stepOn: a row another program deleted is
+    // passed over in the direction of the move instead of failing.
+    Status positionAt(qsizetype pos, bool stepOn = false);
     QByteArray keyOfRow(qint64 rowid, Status &status);
     qsizetype findEntry(const QByteArray &key, qint64 rowid) const;
     Status convertForField(int position, const QVariant &in, sql::Value &out) const;
@@ -139,6 +141,8 @@ private:
     Status find(const QString &field, const QVariant &value, bool fromNext);
     Status currentValue(int position, QVariant &out);
     Status storedValue(int position, QVariant &out);
+    // The offset in the cache of the values of the row at pos, read when not there; -1 when
+    // the row is no longer in the table.
     Result<qsizetype> cachedRow(qsizetype pos);
     Status fetchRows(qsizetype from);
     void setCacheColumns();

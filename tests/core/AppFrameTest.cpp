@@ -1,10 +1,12 @@
 // The application frame's core: the progress digits, the open-file dialog class, the
 // start-up presence check and the file maintenance.
 #include "app/FileMaintenance.h"
+#include "base/KeyCodes.h"
 #include "base/Progress.h"
 #include "data/StoredTables.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
+#include "support/DataFixture.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
@@ -12,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -253,6 +256,145 @@ TEST(FileMaintenance, AFailedStepSaysWhereTheDatabasesAreAndReopensThem)
     EXPECT_TRUE(store.data1().isOpen());
     EXPECT_EQ(store.data1().databaseName(), files::multiDatabase);
     EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen());
+}
+
+namespace {
+
+// What a file maintenance test compares: the content of every file the run may touch.
+QMap<QString, QByteArray> maintenanceFiles(const ProgramFolder &folder)
+{
+    QMap<QString, QByteArray> digests;
+    for (const QString &name : {files::multiDatabase, files::singleDatabase, files::multiBackup, files::singleBackup,
+                                files::temporaryCopy})
+        digests.insert(name, folder.exists(name) ? folder.digest(name) : QByteArray());
+    return digests;
+}
+
+sqlite3 *otherProgram(const ProgramFolder &folder, const QString &database)
+{
+    return test::otherProgram(folder.path(database));
+}
+
+} // namespace
+
+TEST(FileMaintenance, AFailedLastRenameKeepsTheDataAndTheNextRunRefusesAndSaysWhereTheyAre)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    addExam(*store.single(), QStringLiteral("5"));
+    store.closeConnections();
+    const QByteArray singleBefore = folder.digest(files::singleDatabase);
+    ASSERT_TRUE(store.reopenConnections().ok());
+
+    // The copy of dbs.db cannot take the database's name.
+    FileMaintenance failing(store, [](const QString &) {}, [&](const QString &from, const QString &to) {
+        if (from == folder.path(files::temporaryCopy) && to == folder.path(files::singleDatabase))
+            return false;
+        return QFile::rename(from, to);
+    });
+    const Status first = failing.run();
+    ASSERT_FALSE(first.ok());
+    EXPECT_TRUE(first.message().contains(QStringLiteral("Yüksekokul veritabanı: osstavo.db (sıkıştırılmış kopya), "
+                                                        "dbsyedek.db (yedek)")))
+        << qPrintable(first.message());
+    ASSERT_FALSE(folder.exists(files::singleDatabase));
+    EXPECT_EQ(folder.digest(files::singleBackup), singleBefore);
+    const QMap<QString, QByteArray> left = maintenanceFiles(folder);
+
+    // A second run, with every rename working, touches none of the files that hold the data.
+    FileMaintenance maintenance(store, [](const QString &) {});
+    const Status second = maintenance.run();
+    ASSERT_FALSE(second.ok());
+    EXPECT_TRUE(second.message().startsWith(QStringLiteral("Dosya düzenleme şu an yapılamaz.")))
+        << qPrintable(second.message());
+    EXPECT_TRUE(second.message().contains(QStringLiteral("osstavo.db (sıkıştırılmış kopya), dbsyedek.db (yedek)")))
+        << qPrintable(second.message());
+    EXPECT_EQ(maintenanceFiles(folder), left);
+
+    // Once the copy has its name back, maintenance works again and the exam is there.
+    ASSERT_TRUE(QFile::rename(folder.path(files::temporaryCopy), folder.path(files::singleDatabase)));
+    ASSERT_TRUE(store.reopenConnections().ok());
+    ASSERT_TRUE(maintenance.run().ok());
+    ASSERT_TRUE(store.sabit(ExamMode::Single)->findFirst(QStringLiteral("S_NO"), QStringLiteral("5")).ok());
+    EXPECT_FALSE(store.sabit(ExamMode::Single)->noMatch());
+}
+
+TEST(FileMaintenance, ADamagedDatabaseKeepsItsGoodBackup)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    FileMaintenance maintenance(store, [](const QString &) {});
+    ASSERT_TRUE(maintenance.run().ok()); // good backups of both databases
+    store.closeConnections();
+    const QMap<QString, QByteArray> before = maintenanceFiles(folder);
+
+    // A page of a table of dbs.db goes bad.
+    ASSERT_TRUE(test::damageTable(folder.path(files::singleDatabase), "sabit"));
+    const QByteArray damaged = folder.digest(files::singleDatabase);
+    ASSERT_TRUE(store.reopenConnections().ok());
+
+    const Status s = maintenance.run();
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("dbs.db sıkıştırılamadı"))) << qPrintable(s.message());
+    EXPECT_EQ(folder.digest(files::singleBackup), before[files::singleBackup]) << "the good backup is kept";
+    EXPECT_EQ(folder.digest(files::singleDatabase), damaged);
+    EXPECT_FALSE(folder.exists(files::temporaryCopy));
+    // sinav.db was compacted before; its backup is the database as it was.
+    EXPECT_EQ(folder.digest(files::multiBackup), before[files::multiDatabase]);
+    EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen());
+}
+
+TEST(FileMaintenance, AnotherProgramUsingADatabaseStopsTheRunBeforeAnythingChanges)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    FileMaintenance maintenance(store, [](const QString &) {});
+    ASSERT_TRUE(maintenance.run().ok());
+    store.closeConnections();
+    const QMap<QString, QByteArray> before = maintenanceFiles(folder);
+    ASSERT_TRUE(store.reopenConnections().ok());
+
+    const struct {
+        const char *what;
+        const char *sql;
+    } holds[] = {
+        {"reading", "BEGIN; SELECT count(*) FROM sabit"},
+        {"writing", "BEGIN IMMEDIATE; INSERT INTO sabit (S_NO) VALUES ('9')"},
+    };
+    for (const auto &hold : holds) {
+        SCOPED_TRACE(hold.what);
+        sqlite3 *other = otherProgram(folder, files::singleDatabase);
+        ASSERT_EQ(sqlite3_exec(other, hold.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        const Status s = maintenance.run();
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(s.message(), QStringLiteral("Dosya düzenleme şu an yapılamaz.") + LineBreak +
+                                   QStringLiteral("Veritabanlarını başka bir program kullanıyor (dbs.db). Lütfen o "
+                                                  "programı kapatıp tekrar deneyin."));
+        EXPECT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+        EXPECT_EQ(folder.digest(files::singleBackup), before[files::singleBackup]);
+        EXPECT_EQ(folder.digest(files::multiBackup), before[files::multiBackup]);
+        EXPECT_EQ(folder.digest(files::multiDatabase), before[files::multiDatabase]);
+        EXPECT_FALSE(folder.exists(files::temporaryCopy));
+        EXPECT_TRUE(store.sabit(ExamMode::Single)->isOpen()) << "the store works on";
+        EXPECT_EQ(store.data3().databaseName(), files::singleDatabase);
+    }
+
+    // A program that keeps the old file open cannot write into what became the backup.
+    sqlite3 *other = otherProgram(folder, files::singleDatabase);
+    ASSERT_EQ(sqlite3_exec(other, "SELECT count(*) FROM sabit", nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_TRUE(maintenance.run().ok());
+    store.closeConnections();
+    const QByteArray backup = folder.digest(files::singleBackup);
+    EXPECT_NE(sqlite3_exec(other, "INSERT INTO sabit (S_NO) VALUES ('10')", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(folder.digest(files::singleBackup), backup);
+    ASSERT_TRUE(store.reopenConnections().ok());
+    ASSERT_TRUE(store.sabit(ExamMode::Single)->findFirst(QStringLiteral("S_NO"), QStringLiteral("9")).ok());
+    EXPECT_FALSE(store.sabit(ExamMode::Single)->noMatch()) << "the row committed before the run is kept";
 }
 
 TEST(EndingTheProgram, RollsBackTheOperationThatWasRunning)

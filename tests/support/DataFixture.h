@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <ostream>
 
@@ -107,6 +109,36 @@ inline QStringList describe(const QList<data::FieldDef> &fields)
     for (const data::FieldDef &f : fields)
         out.append(describe(f));
     return out;
+}
+
+// Another program's connection to a database file; it never waits for a lock.
+inline sqlite3 *otherProgram(const QString &file)
+{
+    sqlite3 *other = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(QFile::encodeName(file).constData(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(other, 0);
+    return other;
+}
+
+// Makes the first page of a table unreadable, as a damaged disk would: its page header is
+// overwritten. The file's pages are of 8 KiB, like those of every database the program makes.
+inline testing::AssertionResult damageTable(const QString &file, const char *table)
+{
+    qint64 page = -1;
+    sqlite3 *other = otherProgram(file);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(other, "SELECT rootpage FROM sqlite_master WHERE name=?", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+        page = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    if (page <= 1)
+        return testing::AssertionFailure() << "no table " << table;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadWrite) || !f.seek((page - 1) * 8192) || f.write(QByteArray(8, '\x7f')) != 8)
+        return testing::AssertionFailure() << "cannot write " << file.toStdString();
+    return testing::AssertionSuccess();
 }
 
 inline QStringList indexNames(const data::TableDef &def)
