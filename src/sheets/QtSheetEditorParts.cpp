@@ -1,14 +1,14 @@
 #include "sheets/QtSheetEditorParts.h"
 
 #include "services/MainServices.h"
+#include "sheets/AnswerKeys.h"
 #include "sheets/QtRecordEditorPanel.h"
 #include "sheets/RecordEditor.h"
 #include "sheets/SheetEditing.h"
 #include "sheets/SheetGridDialog.h"
+#include "widgets/QtUpperCaseEntry.h"
 
-#include <QCoreApplication>
 #include <QFontMetrics>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -19,62 +19,6 @@ namespace {
 constexpr int rulerHeight = 13;
 constexpr int boxHeight = 22;
 constexpr int boxPadding = 8; // frame and margins of a line edit, both sides
-
-// The tens ruler over a row: the number of each tenth question ends over its column.
-QString tensRuler(int row)
-{
-    QString ruler(50, u' ');
-    for (int k = 10; k <= 50; k += 10) {
-        const QString number = QString::number(row * 5 + k / 10);
-        ruler.replace(k - number.size(), number.size(), number);
-    }
-    if (row > 0) {
-        const QString first = QString::number(row * 5);
-        ruler.replace(0, first.size(), first);
-    }
-    return ruler;
-}
-
-QString unitsRuler()
-{
-    return QStringLiteral("1234567890").repeated(5);
-}
-
-class SheetEntry : public QObject {
-public:
-    SheetEntry(QLineEdit *box, UpperCaseRule rule, bool escapeEnds) : QObject(box), rule_(rule), escapeEnds_(escapeEnds)
-    {
-        box->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return false;
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            if (escapeEnds_)
-                FilterEntryKey(27);
-            return escapeEnds_;
-        }
-        const QString typed = key->text();
-        if (typed.isEmpty())
-            return false;
-        QString upper = typed;
-        for (QChar &c : upper)
-            c = filterEntryChar(c, rule_);
-        if (upper == typed)
-            return false;
-        QKeyEvent replaced(key->type(), key->key(), key->modifiers(), upper, key->isAutoRepeat(), ushort(key->count()));
-        QCoreApplication::sendEvent(watched, &replaced);
-        return true;
-    }
-
-private:
-    UpperCaseRule rule_;
-    bool escapeEnds_;
-};
 
 } // namespace
 
@@ -122,7 +66,7 @@ QLineEdit *addAnswerRow(QWidget *parent, const QString &name, int row, int left,
 
 void installSheetEntry(QLineEdit *box, UpperCaseRule rule, bool escapeEnds)
 {
-    new SheetEntry(box, rule, escapeEnds);
+    box->installEventFilter(new UpperCaseEntry(box, rule, escapeEnds));
 }
 
 void addSheetButtons(RecordEditorPanel &panel, int topTwips, const int (&columnTwips)[5])

@@ -166,11 +166,10 @@ public:
     // Showing a row ends the new-record state, so "Kaydet" cannot store it a second time.
     void showPosition(const QVariant &selected);
 
+private:
     // The texts joined from the boxes that show slices of the field, each filled up with
     // blanks to its length, in the layout's order.
     QString joinedSlices(const QString &field) const;
-
-private:
     bool hasRows() const;
     // Whether the table has rows to move to; tells the operator when it has none.
     bool canMove() const;

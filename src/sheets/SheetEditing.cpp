@@ -7,6 +7,7 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "services/FileDialogClass.h"
+#include "sheets/AnswerKeys.h"
 #include "sheets/ReaderFile.h"
 #include "sheets/RecordEditor.h"
 
@@ -14,38 +15,6 @@
 #include <QFileInfo>
 
 namespace tezra::sheets {
-
-namespace {
-
-// Writes the key into the booklet's field of the row found or added; every step that fails
-// is skipped and the next one done.
-void storeKeyRow(data::Recordset *cevap, const QString &examNo, const QString &field, const QString &key)
-{
-    if (!cevap || !cevap->isOpen())
-        return;
-    bool found = false;
-    if (cevap->recordCount() > 0) {
-        cevap->findFirst(QStringLiteral("S_NO"), examNo).ignore();
-        found = !cevap->noMatch() && cevap->hasCurrent();
-    }
-    if (!(found ? cevap->edit() : cevap->addNew()).ok())
-        return;
-    cevap->setValue(field, key).ignore();
-    cevap->setValue(QStringLiteral("S_NO"), examNo).ignore();
-    if (!cevap->update().ok())
-        cevap->cancelUpdate();
-}
-
-void storeCurrentExamKey(data::Recordset *gecici, const QString &field, const QString &key)
-{
-    if (!gecici || !gecici->isOpen() || !gecici->moveFirst().ok() || !gecici->edit().ok())
-        return;
-    gecici->setValue(field, key).ignore();
-    if (!gecici->update().ok())
-        gecici->cancelUpdate();
-}
-
-} // namespace
 
 QString sheetTableMissingMessage()
 {
@@ -148,15 +117,16 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
                      MessageIcon::Warning);
         return;
     }
-    const QString field = QStringLiteral("sozel_") + booklet.toLower();
-    const QString key = editor.joinedSlices(QStringLiteral("E_CevSos"));
+    // The exam's key row, added when missing, then the booklet's key in it and, in the
+    // multi-course mode, in gecicicevap; a step that fails is skipped.
+    KeyBoxes keys;
+    for (int row = 0; row < keyRowCount(mode); ++row)
+        keys.rows[std::size_t(row)] = editor.boxes.at(box::firstAnswerRow + row);
     DataStore &store = services.store();
-    if (mode == ExamMode::Multi) {
-        storeKeyRow(store.datPrimaryRS().recordset(), examNo, field, key);
-        storeCurrentExamKey(store.geciciCevap(ExamMode::Multi), field, key);
-    } else {
-        storeKeyRow(store.data3().recordset(), examNo, field, key);
-    }
+    data::Recordset *cevap = (mode == ExamMode::Multi ? store.datPrimaryRS() : store.data3()).recordset();
+    data::Recordset *gecici = mode == ExamMode::Multi ? store.geciciCevap(ExamMode::Multi) : nullptr;
+    ensureKeyRow(cevap, examNo).ignore();
+    saveKey(cevap, gecici, examNo, mode, booklet.at(0).unicode() - u'A', keys).ignore();
     if (!editor.showsCurrentRow())
         return;
     services.deletePromptPrefix() = assignedNotice();

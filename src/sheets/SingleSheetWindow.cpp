@@ -8,13 +8,13 @@
 #include "sheets/QtSheetEditorParts.h"
 #include "sheets/SheetEditing.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtRecordNavigator.h"
 #include "widgets/QtReturnWatcher.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,33 +74,9 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
         installSheetEntry(txtFields_[std::size_t(i)], i < 2 ? UpperCaseRule::Turkish : UpperCaseRule::Answer, false);
 
     // The navigation bar of datPrimaryRS: its arrows move the current row, the boxes stay.
-    auto *navigator = new QWidget(this);
-    navigator->setObjectName(QStringLiteral("datPrimaryRS"));
+    QWidget *navigator = createRecordNavigator(this, QStringLiteral("datPrimaryRS"), QString(),
+                                               [this] { return datPrimaryRS_.recordset(); });
     navigator->setGeometry(150, 72, 180, 22);
-    auto *navLayout = new QHBoxLayout(navigator);
-    navLayout->setContentsMargins(0, 0, 0, 0);
-    navLayout->setSpacing(0);
-    auto arrow = [&](const QString &text, auto move) {
-        auto *b = new QPushButton(text, navigator);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedWidth(30);
-        connect(b, &QPushButton::clicked, this, [this, move] {
-            if (data::Recordset *rs = datPrimaryRS_.recordset())
-                move(rs);
-        });
-        navLayout->addWidget(b);
-    };
-    arrow(QStringLiteral("|<"), [](data::Recordset *rs) { rs->moveFirst().ignore(); });
-    arrow(QStringLiteral("<"), [](data::Recordset *rs) {
-        if (rs->movePrevious().ok() && rs->bof())
-            rs->moveFirst().ignore();
-    });
-    navLayout->addStretch(1);
-    arrow(QStringLiteral(">"), [](data::Recordset *rs) {
-        if (rs->moveNext().ok() && rs->eof())
-            rs->moveLast().ignore();
-    });
-    arrow(QStringLiteral(">|"), [](data::Recordset *rs) { rs->moveLast().ignore(); });
 
     command24_ = new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), this);
     command24_->setObjectName(QStringLiteral("Command24"));
