@@ -726,7 +726,7 @@ Status Recordset::fetchRows(qsizetype from)
     if (cache_.rows.isEmpty() && tableValues <= kSmallTableValues)
         return readWholeTable();
     const bool followsOn = from == blockEnd_;
-    if (followsOn && blockSize_ >= kLargestBlock && tableValues <= qsizetype(kCacheValues)) {
+    if (wholeTableReads_ && followsOn && blockSize_ >= kLargestBlock && tableValues <= qsizetype(kCacheValues)) {
         // A walk through much of the table: one pass over the table reads it faster than a
         // look-up per row, and its values fit in the cache.
         blockEnd_ = -2;

@@ -72,6 +72,11 @@ public:
     // Makes the row added or changed last through this recordset the current row.
     Status moveToLastModified();
 
+    // Whether a long walk may read the rest of the table in one pass, the fastest way
+    // through all rows (on by default). A recordset behind a view or an editor turns it off,
+    // so that no single step of the operator pays for the whole table.
+    void setWholeTableReads(bool allowed) { wholeTableReads_ = allowed; }
+
     // Values of the current row, or of the row being edited. A value without a current row,
     // or of a field the table lacks, is empty. When the engine cannot read the row the value
     // is empty too, and the next move, seek or find fails with the engine's message and ends
@@ -185,6 +190,7 @@ private:
     qsizetype currentOffset_ = -1;
     qsizetype blockEnd_ = -2;
     int blockSize_ = 0;
+    bool wholeTableReads_ = true;
 
     EditMode editMode_ = EditMode::None;
     std::vector<sql::Value> buffer_;

@@ -3,6 +3,7 @@
 #include "base/KeyCodes.h"
 #include "base/TurkishText.h"
 #include "base/UserInterface.h"
+#include "data/Database.h"
 #include "data/Recordset.h"
 
 namespace tezra::sheets {
@@ -103,6 +104,19 @@ RecordEditor::RecordEditor(EditorLayout layout, QString *deletePrefix)
     for (int i = 0; i < layout_.boxes.size(); ++i)
         boxes.append(QString());
     buttons = buttonPattern(ButtonPattern::Cleared);
+}
+
+RecordEditor::~RecordEditor() = default;
+RecordEditor::RecordEditor(RecordEditor &&) noexcept = default;
+
+void RecordEditor::setRecordset(data::Recordset *rs, data::Database *db)
+{
+    rs_ = rs;
+    db_ = rs ? db : nullptr;
+    searchRs_.reset();
+    // Paging and searching read blocks of rows; none of them pays for the whole table.
+    if (rs_)
+        rs_->setWholeTableReads(false);
 }
 
 bool RecordEditor::hasRows() const
@@ -324,16 +338,24 @@ bool RecordEditor::search(int boxIndex, bool continued)
     }
     const QString &prefix = searchText_;
     const int n = int(prefix.size());
-    Status s = searchRunning_ && shown >= 0 ? rs_->setAbsolutePosition(shown + 1) : rs_->moveFirst();
-    if (searchRunning_ && shown >= 0 && !s.ok()) {
-        restorePosition(shown);
-        return false;
+    // The walk goes through a recordset that reads the name alone, when there is one.
+    if (!searchRs_ && db_) {
+        if (auto opened = db_->openTable(rs_->tableName()); opened.ok())
+            searchRs_ = opened.take();
     }
-    for (; s.ok() && !rs_->eof(); s = rs_->moveNext()) {
-        const QString value = textOf(rs_->value(field));
+    data::Recordset *walker = searchRs_ ? searchRs_.get() : rs_;
+    const int start = searchRunning_ && shown >= 0 ? shown + 1 : 0;
+    Status s = walker->setAbsolutePosition(start);
+    for (; s.ok() && !walker->eof(); s = walker->moveNext()) {
+        const QString value = textOf(walker->value(field));
         // Compared as the database compares text: without regard to case or trailing blanks.
-        if (text::equalTurkish(QStringView(value).left(n), prefix))
-            return true;
+        if (text::equalTurkish(QStringView(value).left(n), prefix)) {
+            if (walker == rs_)
+                return true;
+            if (rs_->setAbsolutePosition(walker->absolutePosition()).ok())
+                return true;
+            break;
+        }
     }
     restorePosition(shown);
     return false;

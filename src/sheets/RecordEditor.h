@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <memory>
+
 namespace tezra::data {
+class Database;
 class Recordset;
-}
+} // namespace tezra::data
 
 namespace tezra::sheets {
 
@@ -118,10 +121,13 @@ public:
     // deletePrefix: the shared text put before the delete question, emptied by every question;
     // used only when the layout says so.
     explicit RecordEditor(EditorLayout layout, QString *deletePrefix = nullptr);
+    ~RecordEditor();
+    RecordEditor(RecordEditor &&) noexcept;
 
     // The recordset over all rows of the table, or nothing when the table could not be
-    // opened (the editor then behaves as on an empty table and stores nothing).
-    void setRecordset(data::Recordset *rs) { rs_ = rs; }
+    // opened (the editor then behaves as on an empty table and stores nothing). Given its
+    // connection, the name search walks a recordset of its own that reads the name alone.
+    void setRecordset(data::Recordset *rs, data::Database *db = nullptr);
     data::Recordset *recordset() const { return rs_; }
     const EditorLayout &layout() const { return layout_; }
 
@@ -184,6 +190,8 @@ private:
     EditorLayout layout_;
     QString *deletePrefix_ = nullptr;
     data::Recordset *rs_ = nullptr;
+    data::Database *db_ = nullptr;
+    std::unique_ptr<data::Recordset> searchRs_;
     bool newRecord_ = false;
     bool searchRunning_ = false;
     QString searchText_;

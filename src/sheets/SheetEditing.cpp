@@ -42,7 +42,7 @@ KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &e
         ui().message(sheetTableMissingMessage(), MessageIcon::Warning);
         return KontrolOutcome::Stopped;
     }
-    editor.setRecordset(data1.recordset());
+    editor.setRecordset(data1.recordset(), data1.database());
     const Result<int> count = ImportSheetsMulti(path, *data1.database(), *data1.recordset());
     if (!count) {
         ui().message(count.message(), MessageIcon::Warning);

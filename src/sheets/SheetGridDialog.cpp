@@ -1,6 +1,7 @@
 #include "sheets/SheetGridDialog.h"
 
 #include "base/UserInterface.h"
+#include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/SheetTableModel.h"
@@ -35,6 +36,8 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
     // Form_Load: OSGECICI of the program folder's database, on the window's own connection.
     QDir::setCurrent(services.programFolder());
     osgecici_.refresh().ignore();
+    if (data::Recordset *rs = osgecici_.recordset())
+        rs->setWholeTableReads(false);
 
     model_ = new SheetTableModel(osgecici_.recordset(), gridColumns(mode), this);
     grid_ = new QTableView(this);

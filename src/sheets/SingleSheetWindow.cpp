@@ -54,7 +54,7 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
     // Form_Load: OSGECICI of the program folder's dbs.db, on the form's own connection.
     QDir::setCurrent(services.programFolder());
     datPrimaryRS_.refresh().ignore();
-    editor_.setRecordset(datPrimaryRS_.recordset());
+    editor_.setRecordset(datPrimaryRS_.recordset(), datPrimaryRS_.database());
 
     auto label = [this](const QString &name, const QString &text, int left, int top, int width) {
         auto *l = new QLabel(text, this);

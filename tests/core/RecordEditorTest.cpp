@@ -44,7 +44,7 @@ protected:
     RecordEditor multiEditor()
     {
         RecordEditor e(multiCourseSheetLayout(), &prefix);
-        e.setRecordset(rs.get());
+        e.setRecordset(rs.get(), db.get());
         rs->moveFirst().ignore();
         return e;
     }
@@ -177,6 +177,42 @@ TEST_F(RecordEditorTest, NameSearchContinuesWithItsTextAndStartsAnewAfterNotFoun
     e.searchName(); // anew, with the box: the whole name shown last
     EXPECT_EQ(e.currentPosition(), 2);
     EXPECT_TRUE(e.searchRunning());
+}
+
+TEST_F(RecordEditorTest, NameSearchSeesTheEditorsOwnChangesAndDeletions)
+{
+    for (int i = 0; i < 6; ++i)
+        addSheet(i % 2 ? QStringLiteral("TEK %1").arg(i) : QStringLiteral("ÇİFT %1").arg(i), QString::number(i));
+    RecordEditor e = multiEditor();
+    e.showRecord();
+    e.boxes[box::name] = QStringLiteral("çift");
+    e.searchName(); // the first search reads the names
+    EXPECT_EQ(e.currentPosition(), 0);
+    // Delete ÇİFT 0 and TEK 1, rename TEK 3, add a sheet: the positions shift.
+    ui.answerQuestion(Answer::Ok);
+    e.remove();
+    ui.answerQuestion(Answer::Ok);
+    e.remove();
+    EXPECT_EQ(e.boxes[box::name], QStringLiteral("ÇİFT 2"));
+    e.moveNext();
+    e.boxes[box::name] = QStringLiteral("ÇİFT 3");
+    e.save();
+    e.beginNew();
+    e.boxes[box::name] = QStringLiteral("ÇİFT 6");
+    e.boxes[box::number] = QStringLiteral("6");
+    e.save();
+    e.clearFields();
+    e.boxes[box::name] = QStringLiteral("Çift");
+    QStringList found;
+    for (int i = 0; i < 5; ++i) {
+        e.searchName();
+        if (!e.searchRunning())
+            break;
+        found.append(e.boxes[box::name]);
+        EXPECT_EQ(rs->value(QStringLiteral("E_Adi")).toString(), e.boxes[box::name]);
+    }
+    EXPECT_EQ(found, (QStringList{QStringLiteral("ÇİFT 2"), QStringLiteral("ÇİFT 3"), QStringLiteral("ÇİFT 4"),
+                                  QStringLiteral("ÇİFT 6")}));
 }
 
 TEST_F(RecordEditorTest, NameSearchTakesEveryCharacterLiterally)
