@@ -188,8 +188,10 @@ Status Recordset::setIndex(const QString &indexName)
     QString name;
     if (!indexName.isEmpty()) {
         // The definition is read again, so an index made since the recordset opened is found.
-        if (Result<TableDef> fresh = db_->tableDef(def_.name); fresh.ok())
-            def_.indexes = fresh->indexes;
+        Result<TableDef> fresh = db_->tableDef(def_.name);
+        if (!fresh)
+            return fresh.status();
+        def_.indexes = fresh->indexes;
         const IndexDef *index = def_.findIndex(indexName);
         if (!index)
             return Status::failure(QStringLiteral("%1 dizini bulunamadı").arg(indexName));
