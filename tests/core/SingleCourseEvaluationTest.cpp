@@ -620,3 +620,22 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
         EXPECT_EQ(test::columnTexts(**results, QStringLiteral("der_sos")), (QStringList{QStringLiteral("2"), QStringLiteral("1")}));
     }
 }
+
+TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramWritesIsRefusedWithNothingTouched)
+{
+    standardExam();
+    ASSERT_TRUE(test::addRow(services.store().osgecici(ExamMode::Single), {{QStringLiteral("E_Adi"), QStringLiteral("ESKİ")}}));
+    writeFile({line(QStringLiteral("YENİ"), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0))});
+    // Another connection holds the write lock for longer than the busy timeout.
+    auto other = data::Database::open(services.program.path(files::singleDatabase));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->beginTransaction().ok());
+    evaluate();
+    ASSERT_TRUE((*other)->rollback().ok());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Veritabanına şu anda yazılamıyor.") + LineBreak
+                                         + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip "
+                                                          "tekrar değerlendirin.")});
+    expectExited();
+    EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ")});
+    EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
+}
