@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "evaluation/EvaluationSupport.h"
 #include "evaluation/Grading.h"
 #include "evaluation/MultiCourseGrading.h"
 #include "evaluation/MultiCourseReaderFile.h"
@@ -29,34 +30,6 @@ using data::Recordset;
 
 const QString dialogTitle = QStringLiteral("Dosya Aç");
 constexpr int pathMustExist = 0x800;
-
-// Drives the progress display one step at a time; the display is repainted only when the
-// percentage it shows changes.
-class ProgressSteps {
-public:
-    explicit ProgressSteps(ProgressDisplay &display) : display_(display) {}
-
-    void start(double total)
-    {
-        display_.state().total = total;
-        display_.state().count = 0;
-        display_.start();
-        shown_ = ProgressDigits{};
-    }
-    void step()
-    {
-        display_.state().count += 1;
-        const std::optional<ProgressDigits> digits = progressDigits(display_.state());
-        if (digits && *digits != shown_) {
-            display_.showPercent();
-            shown_ = *digits;
-        }
-    }
-
-private:
-    ProgressDisplay &display_;
-    ProgressDigits shown_;
-};
 
 // Positions of the fields that the evaluation writes in a results table; -1 for a field the
 // table lacks (setting it then fails and is skipped, like any failing step).
@@ -102,14 +75,6 @@ QString resultsBooklet(const QString &booklet)
     return QStringLiteral("A");
 }
 
-// The key field of a sheet's booklet: sozel_a to sozel_e for exactly "A" to "E", else sozel_a.
-int keyOfBooklet(const QString &booklet)
-{
-    if (booklet.size() == 1 && booklet.front() >= u'A' && booklet.front() <= u'E')
-        return booklet.front().unicode() - u'A';
-    return 0;
-}
-
 class MultiCourseRun {
 public:
     explicit MultiCourseRun(MainServices &services)
@@ -132,21 +97,7 @@ public:
 
     // Every way out: the transaction committed, the normal pointer, the menus unlocked and the
     // progress display hidden.
-    void exit()
-    {
-        if (transaction_ && transaction_->active()) {
-            if (Status s = transaction_->commit(); !s) {
-                if (store_.multi() && store_.multi()->inTransaction())
-                    store_.multi()->rollback().ignore();
-                ui().message(QStringLiteral("Değerlendirme sonuçları kaydedilemedi: %1").arg(s.message()) + LineBreak +
-                             QStringLiteral("Lütfen tekrar değerlendirin."));
-            }
-        }
-        transaction_.reset();
-        ui().setBusy(false);
-        services_.unlockMainMenus();
-        progress_.hide();
-    }
+    void exit() { leaveEvaluation(services_, writing_); }
 
 private:
     // The exam's constants from sabit, or false after the message and the constants editor.
@@ -154,20 +105,8 @@ private:
     {
         services_.setStatusText(QString());
         Recordset *sabit = store_.sabit(ExamMode::Multi);
-        const QString &examNo = services_.examState().multiCourseExamNo;
-        const QString missingText = QStringLiteral("Bu sınava ait sabit değerler girilmemiş");
-        const QString thenEvaluate = LineBreak + QStringLiteral("Bilgileri girdikten sonra tekrar değerlendirin.");
-        if (!sabit || sabit->recordCount() == 0) {
-            ui().message(missingText + thenEvaluate);
-            services_.sabit_Click();
+        if (!findExamConstants(services_, sabit, services_.examState().multiCourseExamNo))
             return false;
-        }
-        sabit->setIndex(QStringLiteral("S_NO")).ignore();
-        if (!sabit->seek({examNo}).ok() || sabit->noMatch()) {
-            ui().message(missingText + u'.' + thenEvaluate);
-            services_.sabit_Click();
-            return false;
-        }
         // B: 0 turns the threshold rule off; any other value, no value included, turns it on.
         const QVariant b = sabit->value(QStringLiteral("B"));
         const bool thresholdOn = sabit->hasField(QStringLiteral("B")) && (b.isNull() || b.toDouble() != 0);
@@ -221,7 +160,7 @@ private:
         if (path.isEmpty())
             return false;
         if (!QFileInfo(path).isFile()) {
-            ui().message(path + QStringLiteral(" isimli dosya bulunamadı"));
+            ui().message(messages::fileNotFound(path));
             return false;
         }
         return true;
@@ -235,16 +174,14 @@ private:
         const QString tableName = data::resultsTableName(services_.examState().multiCourseExamNo);
         store_.results.reset();
         if (!db || !db->isOpen()) {
-            ui().message(resultsTableRefused(tableName));
+            ui().message(messages::resultsTableUnavailable(tableName));
             return false;
         }
-        transaction_.emplace(*db);
-        if (!transaction_->active()) {
-            transaction_.reset();
-            ui().message(QStringLiteral("Veritabanına şu an yazılamıyor.") + LineBreak +
-                         QStringLiteral("Veritabanını kullanan öteki programları kapatıp tekrar değerlendirin."));
+        if (!db->beginTransaction().ok()) {
+            ui().message(messages::databaseBusy());
             return false;
         }
+        writing_ = db;
         if (students_)
             refillNames(*db);
 
@@ -255,20 +192,15 @@ private:
         Result<std::unique_ptr<Recordset>> results = db->openTable(tableName);
         if (!results) {
             // Nothing of this evaluation stays: no other table is emptied in its place.
-            transaction_.reset();
-            ui().message(resultsTableRefused(tableName));
+            db->rollback().ignore();
+            writing_ = nullptr;
+            ui().message(messages::resultsTableUnavailable(tableName));
             return false;
         }
         store_.results = results.take();
         ui().setBusy(true);
-        services_.setStatusText(QStringLiteral("Okunan kağıtlar transfer ediliyor..."));
+        services_.setStatusText(status::importing);
         return true;
-    }
-
-    static QString resultsTableRefused(const QString &tableName)
-    {
-        return QStringLiteral("%1 sonuç tablosu açılamadı ve oluşturulamadı.").arg(tableName) + LineBreak +
-               QStringLiteral("Sınav numarasını ve veritabanını denetleyip tekrar değerlendirin.");
     }
 
     // Isimler: emptied and filled with the workbook's rows; the lookup keeps what was stored,
@@ -336,33 +268,37 @@ private:
 
     void gradeAndStore()
     {
-        services_.setStatusText(QStringLiteral("Değerlendiriliyor...."));
-        std::array<QString, 5> keys;
-        if (!readKeys(keys)) {
-            ui().message(QStringLiteral("Cevap anahtarlarını kontrol edin. Tekrar değerlendirin."));
+        services_.setStatusText(status::grading);
+        Recordset *cevap = store_.cevap(ExamMode::Multi);
+        if (!findExamKeys(cevap, services_.examState().multiCourseExamNo)) {
+            ui().message(messages::checkKeys());
             return;
         }
+        std::array<QString, 5> keys;
+        for (int b = 0; b < 5; ++b)
+            keys[std::size_t(b)] = bookletKey(*cevap, QString(QChar(u'A' + b)), MultiCoursePositions);
         Recordset &results = *store_.results;
         if (results.recordCount() > 0)
             results.deleteAll().ignore();
 
         ProgressSteps steps(progress_);
-        steps.start(importLineCount_);
+        steps.begin(importLineCount_);
         std::vector<SheetGrade> grades;
         std::vector<float> totals;
         grades.reserve(sheets_.size());
         totals.reserve(sheets_.size());
         for (const Sheet &sheet : sheets_) {
-            ui().processEvents();
             steps.step();
-            const QString &key = keys[std::size_t(keyOfBooklet(records_->booklet(sheet.record)))];
+            const QString booklet = records_->booklet(sheet.record);
+            const QString &key = keys[std::size_t(booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E'
+                                                      ? booklet[0].unicode() - u'A'
+                                                      : 0)];
             SheetGrade grade = gradeMultiCourseSheet(key, records_->answers(sheet.record), *layout_);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.
                 for (std::size_t i = 0; i < grades.size(); ++i)
                     storeRow(results, i, grades[i], std::nullopt);
-                ui().message(QStringLiteral("Cevap anahtarında hatalı giriş.") + LineBreak +
-                             QStringLiteral("Lütfen cevap anahtarlarını kontrol edin. Tekrar değerlendirin."));
+                ui().message(messages::invalidKey());
                 return;
             }
             totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
@@ -370,35 +306,14 @@ private:
         }
 
         // Ranking: every row is written once, with its rank, in the order of the sheets.
-        progress_.hide();
-        steps.start(importLineCount_);
-        services_.setStatusText(QStringLiteral("Sıralama yapılıyor..."));
+        steps.restart(importLineCount_);
+        services_.setStatusText(status::ranking);
         const std::vector<int> ranks = ranksByTotal(totals);
         for (std::size_t i = 0; i < grades.size(); ++i) {
-            ui().processEvents();
             steps.step();
             storeRow(results, i, grades[i], ranks[i]);
         }
-        services_.setStatusText(QStringLiteral("Değerlendirme işlemi tamamlandı. "));
-    }
-
-    // The keys of booklets A to E from the exam's row of Cevap; false without one.
-    bool readKeys(std::array<QString, 5> &keys)
-    {
-        Recordset *cevap = store_.cevap(ExamMode::Multi);
-        if (!cevap || cevap->recordCount() == 0)
-            return false;
-        cevap->setIndex(QStringLiteral("S_No")).ignore();
-        cevap->moveFirst().ignore();
-        if (!cevap->seek({services_.examState().multiCourseExamNo}).ok() || cevap->noMatch())
-            return false;
-        static const char16_t *fields[] = {u"sozel_a", u"sozel_b", u"sozel_c", u"sozel_d", u"sozel_e"};
-        for (int b = 0; b < 5; ++b) {
-            const QString key = cevap->value(QString::fromUtf16(fields[b])).toString();
-            // An empty key cancels every question of its booklet.
-            keys[std::size_t(b)] = key.isEmpty() ? QString(MultiCoursePositions, u' ') : key;
-        }
-        return true;
+        services_.setStatusText(status::completed);
     }
 
     void storeRow(Recordset &results, std::size_t sheetIndex, const SheetGrade &grade, std::optional<int> rank)
@@ -444,7 +359,7 @@ private:
     std::optional<std::vector<NameRow>> students_;
     QHash<QByteArray, QString> names_;
     bool lookUpNames_ = false;
-    std::optional<data::Transaction> transaction_;
+    data::Database *writing_ = nullptr; // the connection whose transaction the exit commits
     std::vector<Sheet> sheets_;
     int importLineCount_ = 0;
     std::optional<ResultsFields> fields_;

@@ -1,6 +1,6 @@
 #include "evaluation/MultiCourseGrading.h"
 
-#include "base/TurkishText.h"
+#include "evaluation/EvaluationSupport.h"
 #include "evaluation/Grading.h"
 
 #include <algorithm>
@@ -33,45 +33,35 @@ SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const Cou
 {
     SheetGrade g;
     g.graded.reserve(MultiCoursePositions);
-    const QChar blank = u' ';
     for (int i = 1; i <= MultiCoursePositions; ++i) {
-        const bool hasCode = i <= key.size();
-        const QChar c = hasCode ? key[i - 1] : QChar();
-        const QChar a = i <= answers.size() ? answers[i - 1] : blank;
+        const QChar c = keyCodeAt(key, i - 1);
+        const QChar a = answerAt(answers, i - 1);
         const std::vector<int> &holders = layout.slotsAt(i);
         if (holders.empty()) {
             // Outside the courses only a cancelled question or an unmarked answer leaves a mark.
-            if (hasCode && c == u'X')
-                continue;
-            if (hasCode && c == blank)
-                g.graded += text::toLowerTurkish(a);
-            else if (a == blank)
-                g.graded += blank;
+            if (c != u'X') {
+                const GradedPosition p = gradePosition(c, a);
+                if (p.count == GradedPosition::None)
+                    g.graded += p.mark;
+            }
             continue;
         }
         for (const int k : holders) {
-            if (hasCode && c == u'X') {
+            const GradedPosition p = gradePosition(c, a);
+            switch (p.count) {
+            case GradedPosition::Correct:
                 ++g.correct[std::size_t(k)];
-                g.graded += a;
-            } else if (hasCode && c == blank) {
-                g.graded += text::toLowerTurkish(a);
-            } else if (a == blank) {
-                g.graded += blank;
-            } else {
-                switch (GradeAnswer(hasCode ? key.sliced(i - 1, 1) : QStringView(), a)) {
-                case Correct:
-                    ++g.correct[std::size_t(k)];
-                    g.graded += a;
-                    break;
-                case Wrong:
-                    ++g.wrong[std::size_t(k)];
-                    g.graded += text::toLowerTurkish(a);
-                    break;
-                case InvalidKey:
-                    g.invalidKey = true;
-                    return g;
-                }
+                break;
+            case GradedPosition::Wrong:
+                ++g.wrong[std::size_t(k)];
+                break;
+            case GradedPosition::None:
+                break;
+            case GradedPosition::InvalidKey:
+                g.invalidKey = true;
+                return g;
             }
+            g.graded += p.mark;
         }
     }
     return g;

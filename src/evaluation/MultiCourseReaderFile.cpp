@@ -2,6 +2,7 @@
 
 #include "base/Cp1254Codec.h"
 #include "base/KeyCodes.h"
+#include "evaluation/EvaluationSupport.h"
 
 #include <QFile>
 
@@ -52,9 +53,7 @@ Result<MultiCourseRecords> MultiCourseRecords::read(const QString &path)
         ok = file.error() == QFileDevice::NoError;
     }
     if (!ok)
-        return Result<MultiCourseRecords>::failure(
-            QStringLiteral("%1 isimli dosya okunamadı.").arg(path) + LineBreak +
-            QStringLiteral("Dosyanın açılabildiğini denetleyip tekrar değerlendirin."));
+        return Result<MultiCourseRecords>::failure(messages::fileUnreadable(path));
     return fromBytes(std::move(bytes), path);
 }
 

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "evaluation/EvaluationSupport.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
@@ -459,8 +460,7 @@ TEST_F(MultiCourseEvaluation, ResultsTableThatCanNeitherBeOpenedNorCreated)
     // A view takes the results table's name: it is no table, and no table of that name can be made.
     ASSERT_TRUE(db().execute(u"CREATE VIEW \"oss7\" AS SELECT 1 AS x"_qs).ok());
     evaluate({writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}})});
-    EXPECT_EQ(ui.messages(), QStringList{u"oss7 sonuç tablosu açılamadı ve oluşturulamadı."_qs + LineBreak +
-                                         u"Sınav numarasını ve veritabanını denetleyip tekrar değerlendirin."_qs});
+    EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::resultsTableUnavailable(u"oss7"_qs)});
     expectCommonExit();
     EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
     EXPECT_EQ(app.store().results, nullptr);
