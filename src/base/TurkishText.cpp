@@ -114,6 +114,8 @@ QChar toLowerTurkish(QChar c)
     case kDottedCapitalI:
         return QChar(u'i');
     default:
+        if (c.unicode() < 0x80) // the common case, without the Unicode tables
+            return c.unicode() >= u'A' && c.unicode() <= u'Z' ? QChar(c.unicode() + 32) : c;
         return c.toLower();
     }
 }

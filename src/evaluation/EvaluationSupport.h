@@ -65,10 +65,12 @@ struct BookletKeys {
     BookletKeys(data::Recordset &cevap, int length);
     // The key of a sheet's booklet letter: "A" to "E" (exact, upper case) their own, anything
     // else (a small letter, a blank, an empty text) that of A.
-    const QString &of(QStringView booklet) const
+    const QString &of(QStringView booklet) const { return keys[index(booklet)]; }
+    // The position of that key among keys, 0 to 4.
+    static std::size_t index(QStringView booklet)
     {
         const bool letter = booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E';
-        return keys[letter ? std::size_t(booklet[0].unicode() - u'A') : 0];
+        return letter ? std::size_t(booklet[0].unicode() - u'A') : 0;
     }
     std::array<QString, 5> keys;
 };

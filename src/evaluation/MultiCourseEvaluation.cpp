@@ -274,9 +274,10 @@ private:
             ui().message(messages::checkKeys());
             return;
         }
-        std::array<QString, 5> keys;
-        for (int b = 0; b < 5; ++b)
-            keys[std::size_t(b)] = bookletKey(*cevap, QString(QChar(u'A' + b)), MultiCoursePositions);
+        const BookletKeys texts(*cevap, MultiCoursePositions);
+        std::array<CompiledKey, 5> keys;
+        for (std::size_t b = 0; b < keys.size(); ++b)
+            keys[b] = CompiledKey(texts.keys[b]);
         Recordset &results = *store_.results;
         if (results.recordCount() > 0)
             results.deleteAll().ignore();
@@ -289,10 +290,7 @@ private:
         totals.reserve(sheets_.size());
         for (const Sheet &sheet : sheets_) {
             steps.step();
-            const QString booklet = records_->booklet(sheet.record);
-            const QString &key = keys[std::size_t(booklet.size() == 1 && booklet[0] >= u'A' && booklet[0] <= u'E'
-                                                      ? booklet[0].unicode() - u'A'
-                                                      : 0)];
+            const CompiledKey &key = keys[BookletKeys::index(records_->booklet(sheet.record))];
             SheetGrade grade = gradeMultiCourseSheet(key, records_->answers(sheet.record), *layout_);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.

@@ -1,5 +1,7 @@
 #include "evaluation/MultiCourseGrading.h"
 
+#include "base/KeyCodes.h"
+#include "base/TurkishText.h"
 #include "evaluation/EvaluationSupport.h"
 #include "evaluation/Grading.h"
 
@@ -29,25 +31,76 @@ CourseLayout::CourseLayout(const std::array<int, CourseSlots> &counts, bool half
     }
 }
 
-SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)
+CompiledKey::CompiledKey(QStringView key)
+{
+    for (int i = 0; i < MultiCoursePositions; ++i) {
+        const QChar c = keyCodeAt(key, i);
+        Rule &rule = rules_[std::size_t(i)];
+        if (c == u'X') {
+            rule.kind = AllCorrect;
+        } else if (c == u' ') {
+            rule.kind = Cancelled;
+        } else if (const QString accepted = c.isNull() ? QString() : acceptedAnswersFor(c); !accepted.isEmpty()) {
+            rule.kind = Options;
+            for (const QChar option : accepted)
+                rule.options |= quint8(1u << (option.unicode() - u'A'));
+        }
+    }
+}
+
+namespace {
+
+// gradePosition on a compiled key code.
+inline GradedPosition gradeAt(const CompiledKey::Rule &rule, QChar answer)
+{
+    switch (rule.kind) {
+    case CompiledKey::AllCorrect:
+        return {GradedPosition::Correct, answer};
+    case CompiledKey::Cancelled:
+        return {GradedPosition::None, text::toLowerTurkish(answer)};
+    default:
+        break;
+    }
+    if (answer == u' ')
+        return {GradedPosition::None, answer};
+    if (rule.kind == CompiledKey::Invalid)
+        return {GradedPosition::InvalidKey, QChar()};
+    const unsigned option = unsigned(answer.unicode()) - u'A';
+    if (option < 5 && (rule.options >> option & 1u))
+        return {GradedPosition::Correct, answer};
+    return {GradedPosition::Wrong, text::toLowerTurkish(answer)};
+}
+
+} // namespace
+
+SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QStringView answers, const CourseLayout &layout)
 {
     SheetGrade g;
-    g.graded.reserve(MultiCoursePositions);
+    // Every position adds at most one character per slot that holds it.
+    QChar marks[MultiCoursePositions * 2];
+    qsizetype length = 0;
+    auto add = [&](QChar c) {
+        if (length == qsizetype(std::size(marks))) {
+            g.graded.append(marks, length);
+            length = 0;
+        }
+        marks[length++] = c;
+    };
     for (int i = 1; i <= MultiCoursePositions; ++i) {
-        const QChar c = keyCodeAt(key, i - 1);
+        const CompiledKey::Rule &rule = key.at(i);
         const QChar a = answerAt(answers, i - 1);
         const std::vector<int> &holders = layout.slotsAt(i);
         if (holders.empty()) {
             // Outside the courses only a cancelled question or an unmarked answer leaves a mark.
-            if (c != u'X') {
-                const GradedPosition p = gradePosition(c, a);
+            if (rule.kind != CompiledKey::AllCorrect) {
+                const GradedPosition p = gradeAt(rule, a);
                 if (p.count == GradedPosition::None)
-                    g.graded += p.mark;
+                    add(p.mark);
             }
             continue;
         }
         for (const int k : holders) {
-            const GradedPosition p = gradePosition(c, a);
+            const GradedPosition p = gradeAt(rule, a);
             switch (p.count) {
             case GradedPosition::Correct:
                 ++g.correct[std::size_t(k)];
@@ -59,11 +112,13 @@ SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const Cou
                 break;
             case GradedPosition::InvalidKey:
                 g.invalidKey = true;
+                g.graded.append(marks, length);
                 return g;
             }
-            g.graded += p.mark;
+            add(p.mark);
         }
     }
+    g.graded.append(marks, length);
     return g;
 }
 

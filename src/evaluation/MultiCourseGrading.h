@@ -50,9 +50,30 @@ struct SheetGrade {
     bool invalidKey = false;
 };
 
+// A booklet's key made ready for grading every sheet of that booklet: per position the rule
+// that its key code gives (the rules of gradePosition, worked out once per code).
+class CompiledKey {
+public:
+    explicit CompiledKey(QStringView key = {});
+
+    enum Kind : quint8 { AllCorrect, Cancelled, Options, Invalid };
+    struct Rule {
+        Kind kind = Invalid;
+        quint8 options = 0; // Options: the accepted answers A to E as bits (A = 1, B = 2, ...)
+    };
+    const Rule &at(int position) const { return rules_[std::size_t(position - 1)]; }
+
+private:
+    std::array<Rule, MultiCoursePositions> rules_{};
+};
+
 // Grades positions 1 to 250. A key or an answer string shorter than a position gives no key
 // code there (which only X and a blank answer pass) and a blank answer.
-SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout);
+SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QStringView answers, const CourseLayout &layout);
+inline SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)
+{
+    return gradeMultiCourseSheet(CompiledKey(key), answers, layout);
+}
 
 // What decides the scores of an exam: its threshold switch and penalty divisor, and the
 // settings switches "Net" and "Yuz".

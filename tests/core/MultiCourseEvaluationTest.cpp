@@ -581,12 +581,13 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
         fresh.append({QStringLiteral("Yeni %1").arg(i), QString::number(i), u"A"_qs, u"AA"_qs});
     const QString path = writeReader(fresh);
 
-    // The program is killed while it writes the results rows.
+    // The program is killed while it writes the results rows: the events run about once per
+    // percent, some 100 times while the sheets are graded and as often while the rows are written.
     class Killing : public ScriptedUserInterface {
     public:
         void processEvents() override
         {
-            if (++eventPumps == 4500)
+            if (++eventPumps == 150)
                 ::kill(::getpid(), SIGKILL);
         }
     };

@@ -1,5 +1,7 @@
 #include "evaluation/MultiCourseGrading.h"
 
+#include "evaluation/EvaluationSupport.h"
+
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -189,4 +191,26 @@ TEST(RanksByTotal, DistinctRanksTheEarlierSheetFirst)
     // Totals that differ only below single precision are equal as stored.
     EXPECT_EQ(ranksByTotal({float(1.0 / 3.0), float(1.0 / 3.0 + 1e-12), 2}), (std::vector<int>{2, 3, 1}));
     EXPECT_EQ(ranksByTotal({-3, 0, -1}), (std::vector<int>{3, 1, 2}));
+}
+
+TEST(CompiledKey, GradesEveryCodeAndAnswerAsGradePosition)
+{
+    // Every position lies in slot 1; each pair of key code and answer, graded through a key made
+    // ready once, counts and marks as gradePosition says.
+    const CourseLayout layout(counts({250}), false);
+    const QString codes = u"ABCDEFGHIJKLMNOPXZ abx*İı\u00e7"_qs;
+    const QString answers = u"ABCDEFabcde *İIıXx0"_qs;
+    for (const QChar c : codes) {
+        for (const QChar a : answers) {
+            const GradedPosition expected = gradePosition(c, a);
+            const SheetGrade g = gradeMultiCourseSheet(QString(1, c), QString(1, a), layout);
+            const std::string pair = QString(c).toStdString() + "/" + QString(a).toStdString();
+            EXPECT_EQ(g.invalidKey, expected.count == GradedPosition::InvalidKey) << pair;
+            if (g.invalidKey)
+                continue;
+            EXPECT_EQ(g.correct[0], expected.count == GradedPosition::Correct ? 1 : 0) << pair;
+            EXPECT_EQ(g.wrong[0], expected.count == GradedPosition::Wrong ? 1 : 0) << pair;
+            EXPECT_EQ(g.graded.front(), expected.mark) << pair;
+        }
+    }
 }
