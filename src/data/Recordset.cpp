@@ -417,8 +417,12 @@ Status Recordset::positionAt(qsizetype pos, bool stepOn)
             return Status::success();
         currentRowid_ = order_[pos].rowid;
         currentKey_ = order_[pos].key;
-        // The row is read as the recordset arrives at it; a row that cannot be read is no row
-        // to stand on, and a walk that ignores the failure still comes to its end.
+        // The row is read as the recordset arrives at it, when any of its fields has been read
+        // through the recordset: a row that cannot be read is no row to stand on, and a walk
+        // that ignores the failure still comes to its end. A walk that reads no values (one
+        // that edits or deletes rows) reads nothing here.
+        if (cache_.columns.empty())
+            return Status::success();
         Result<qsizetype> offset = cachedRow(pos);
         if (!offset)
             return failed(offset.status());

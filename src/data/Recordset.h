@@ -55,8 +55,9 @@ public:
     Status moveLast();
     Status moveNext();
     Status movePrevious();
-    // Every move reads the row it arrives at; a row the engine cannot read fails the move with
-    // the engine's message and leaves the recordset past its end in the direction of the move.
+    // Once values have been read through the recordset, a move reads the row it arrives at; a
+    // row the engine cannot read fails the move with the engine's message and leaves the
+    // recordset past its end in the direction of the move.
     // Seeks the first row whose leading index fields equal the values (text equality ignores
     // letter case and trailing blanks). Sets noMatch() when there is none.
     Status seek(const QVariantList &keyValues);

@@ -276,8 +276,8 @@ TEST_F(EngineErrorTest, ADamagedPageFailsTheReadsWithTheEnginesMessage)
     }
     // A seek and a search.
     if (auto rs = fresh()) {
-        rs->setIndex(u"Ad"_qs).ignore(); // its first row may be unreadable already
-        EXPECT_FALSE(rs->read(u"No"_qs).ok());
+        ASSERT_TRUE(rs->setIndex(u"Ad"_qs).ok());
+        EXPECT_TRUE(rs->value(u"No"_qs).isNull());
         const Status seek = rs->seek({name(1)});
         EXPECT_FALSE(seek.ok());
         EXPECT_TRUE(seek.message().contains(malformed)) << seek.message().toStdString();
