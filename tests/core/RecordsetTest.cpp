@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 using namespace tezra;
@@ -248,6 +249,43 @@ TEST_F(RecordsetTest, FindSearchesForwardInTheRecordsetsOrder)
     ASSERT_TRUE(rs->findFirst(u"Puan"_qs, 3).ok());
     ASSERT_TRUE(rs->findNext(u"Ad"_qs, u"ali"_qs).ok());
     EXPECT_EQ(rs->value(u"No"_qs).toInt(), 5) << "the equal names come in the order added";
+}
+
+TEST_F(RecordsetTest, FindLoopsThatChangeTheRowsTheyFindSeeEachRowOnce)
+{
+    // More rows than a recordset reads at once, every third one in group 2.
+    Transaction adding(*db);
+    for (int i = 0; i < 6000; ++i)
+        add({{QStringLiteral("Ad%1").arg(i), i}}, i % 3 == 0 ? u"2"_qs : u"1"_qs);
+    ASSERT_TRUE(adding.commit().ok());
+    const auto loop = [&](const std::function<void()> &onFound) {
+        Transaction t(*db);
+        QList<int> found;
+        for (Status s = rs->findFirst(u"Grup"_qs, u"2"_qs); s.ok() && !rs->noMatch();
+             s = rs->findNext(u"Grup"_qs, u"2"_qs)) {
+            found.append(rs->value(u"No"_qs).toInt());
+            onFound();
+        }
+        EXPECT_TRUE(t.commit().ok());
+        return found;
+    };
+    QList<int> expected;
+    for (int i = 0; i < 6000; i += 3)
+        expected.append(i + 1);
+
+    // Editing the found row's field so that it no longer matches, then going on.
+    EXPECT_EQ(loop([&] {
+                  ASSERT_TRUE(rs->edit().ok());
+                  ASSERT_TRUE(rs->setValue(u"Grup"_qs, u"3"_qs).ok());
+                  ASSERT_TRUE(rs->update().ok());
+              }),
+              expected);
+    EXPECT_TRUE(loop([] {}).isEmpty()) << "the edits are seen";
+    // Deleting each found row.
+    ASSERT_TRUE(db->execute(u"UPDATE t SET Grup = '2' WHERE Grup = '3'"_qs).ok());
+    EXPECT_EQ(loop([&] { ASSERT_TRUE(rs->deleteCurrent().ok()); }), expected);
+    EXPECT_EQ(rs->recordCount(), 4000);
+    EXPECT_TRUE(loop([] {}).isEmpty());
 }
 
 TEST_F(RecordsetTest, AbsolutePositionCountsFromZeroAndCanBeSet)
