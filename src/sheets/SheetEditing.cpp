@@ -92,8 +92,11 @@ bool writeBackSheets(ExamMode mode, const QString &path, data::Recordset *rs, Re
         // Nothing was imported through a table that cannot be opened; the file stays as it is.
         return true;
     }
+    // One walk through every row: read in one pass, not block by block.
+    rs->setWholeTableReads(true);
     const Status written = mode == ExamMode::Multi ? WriteBackSheetsMulti(path, *rs) : WriteBackSheetsSingle(path, *rs);
     if (!written) {
+        rs->setWholeTableReads(false);
         ui().message(written.message(), MessageIcon::Warning);
         return false;
     }
