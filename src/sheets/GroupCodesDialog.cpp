@@ -67,7 +67,7 @@ GroupCodesDialog::GroupCodesDialog(MainServices &services, QWidget *owner)
         if (action == EditorAction::Exit)
             close();
     };
-    setFixedSize(twips(5760), twips(3600));
+    setFixedSize(twips(6240), twips(3600));
 
     // The row set stands on its first row while the boxes stay empty.
     editor_.clear();

@@ -76,19 +76,19 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
     // The navigation bar of datPrimaryRS: its arrows move the current row, the boxes stay.
     QWidget *navigator = createRecordNavigator(this, QStringLiteral("datPrimaryRS"), QString(),
                                                [this] { return datPrimaryRS_.recordset(); });
-    navigator->setGeometry(150, 72, 180, 22);
+    navigator->setGeometry(140, 72, 112, 22);
 
     command24_ = new QPushButton(QStringLiteral("&Cevap Anahtarı Olarak Ata"), this);
     command24_->setObjectName(QStringLiteral("Command24"));
-    command24_->setGeometry(340, 14, 210, 30);
+    command24_->setGeometry(372, 14, 180, 30);
     connect(command24_, &QPushButton::clicked, this, &SingleSheetWindow::Command24_Click);
 
     panel_ = new RecordEditorPanel(this, editor_);
     panel_->setBoxes({txtFields_[0], txtFields_[1], txtFields_[3], txtFields_[4], txtFields_[5]});
     const int top = (106 + 2 * answerRowHeight() + 8) * 15;
     const int columns[] = {180, 1800, 3420, 5040, 6660};
-    panel_->addButton(EditorAction::Search, 12, QStringLiteral("Ara"), 4950, 180);
-    panel_->addButton(EditorAction::NumberSearch, 6, QStringLiteral("Ara"), 3450, 600);
+    panel_->addButton(EditorAction::Search, 12, QStringLiteral("Ara"), 3930, 150);
+    panel_->addButton(EditorAction::NumberSearch, 6, QStringLiteral("Ara"), 3930, 660);
     addSheetButtons(*panel_, top, columns);
     panel_->windowAction = [this](EditorAction action) {
         if (action == EditorAction::Exit)

@@ -15,6 +15,7 @@
 #include "support/Printers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -461,6 +462,36 @@ TEST_F(SheetEditorRoundTest, ASingleCourseImportThatStopsClosesTheFormWithoutWri
     EXPECT_FALSE(SingleSheetWindow::openWindow());
     EXPECT_FALSE(app.locked);
     EXPECT_EQ(readFile(path), content);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SheetEditorRoundTest, AFileThatCannotBeWrittenKeepsTheFrameOpen)
+{
+    auto *frame = new SheetEditorFrame(app, &host);
+    const QString path = app.program.path(QStringLiteral("bir.dat"));
+    writeFile(path, line("TEK", "1", "A", "ABC", 10, 250));
+    ui.answerFile(path);
+    SheetEditorFrame::kontrol_Click(app, frame, &host);
+    ASSERT_TRUE(frame->isVisible());
+    // A folder now stands where the file was: nothing can replace it.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkdir(path));
+    frame->panel()->button(EditorAction::Exit)->click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("Düzeltmeler kaybolmadı"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(app.locked);
+    EXPECT_EQ(app.store().data1().recordset()->recordCount(), 1);
+
+    // Once the file can be written, "Çıkış" closes.
+    ASSERT_TRUE(QDir().rmdir(path));
+    frame->panel()->button(EditorAction::Exit)->click();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_FALSE(app.locked);
+    EXPECT_EQ(readFile(path), line("TEK", "1", "A", "ABC", 10, 250));
 }
 
 } // namespace
