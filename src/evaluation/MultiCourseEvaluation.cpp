@@ -275,51 +275,54 @@ private:
             return;
         }
         const BookletKeys texts(*cevap, MultiCoursePositions);
-        std::array<CompiledKey, 5> keys;
-        for (std::size_t b = 0; b < keys.size(); ++b)
-            keys[b] = CompiledKey(texts.keys[b]);
+        for (std::size_t b = 0; b < keys_.size(); ++b)
+            keys_[b] = CompiledKey(texts.keys[b]);
         Recordset &results = *store_.results;
         if (results.recordCount() > 0)
             results.deleteAll().ignore();
 
+        // Grading: the totals that rank the sheets. Grading is cheap beside storing a row, so
+        // each sheet is graded again when its row is written rather than kept in memory.
         ProgressSteps steps(progress_);
         steps.begin(importLineCount_);
-        std::vector<SheetGrade> grades;
         std::vector<float> totals;
-        grades.reserve(sheets_.size());
         totals.reserve(sheets_.size());
-        for (const Sheet &sheet : sheets_) {
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
-            const CompiledKey &key = keys[BookletKeys::index(records_->booklet(sheet.record))];
-            SheetGrade grade = gradeMultiCourseSheet(key, records_->answers(sheet.record), *layout_);
+            const SheetGrade grade = gradeSheet(sheets_[i]);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.
-                for (std::size_t i = 0; i < grades.size(); ++i)
-                    storeRow(results, i, grades[i], std::nullopt);
+                for (std::size_t before = 0; before < i; ++before)
+                    storeRow(results, sheets_[before], std::nullopt);
                 ui().message(messages::invalidKey());
                 return;
             }
             totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
-            grades.push_back(std::move(grade));
         }
 
         // Ranking: every row is written once, with its rank, in the order of the sheets.
         steps.restart(importLineCount_);
         services_.setStatusText(status::ranking);
         const std::vector<int> ranks = ranksByTotal(totals);
-        for (std::size_t i = 0; i < grades.size(); ++i) {
+        for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
-            storeRow(results, i, grades[i], ranks[i]);
+            storeRow(results, sheets_[i], ranks[i]);
         }
         services_.setStatusText(status::completed);
     }
 
-    void storeRow(Recordset &results, std::size_t sheetIndex, const SheetGrade &grade, std::optional<int> rank)
+    SheetGrade gradeSheet(const Sheet &sheet) const
+    {
+        const CompiledKey &key = keys_[BookletKeys::index(records_->booklet(sheet.record))];
+        return gradeMultiCourseSheet(key, records_->answerBytes(sheet.record), *layout_);
+    }
+
+    void storeRow(Recordset &results, const Sheet &sheet, std::optional<int> rank)
     {
         if (!fields_)
             fields_.emplace(results);
         const ResultsFields &f = *fields_;
-        const Sheet &sheet = sheets_[sheetIndex];
+        const SheetGrade grade = gradeSheet(sheet);
         const SheetScores scores = scoreMultiCourseSheet(grade, *layout_, rules_);
         if (!results.addNew().ok())
             return;
@@ -359,6 +362,7 @@ private:
     bool lookUpNames_ = false;
     data::Database *writing_ = nullptr; // the connection whose transaction the exit commits
     std::vector<Sheet> sheets_;
+    std::array<CompiledKey, 5> keys_; // of booklets A to E
     int importLineCount_ = 0;
     std::optional<ResultsFields> fields_;
 };

@@ -1,5 +1,6 @@
 #include "evaluation/MultiCourseGrading.h"
 
+#include "base/Cp1254Codec.h"
 #include "base/KeyCodes.h"
 #include "base/TurkishText.h"
 #include "evaluation/EvaluationSupport.h"
@@ -36,90 +37,78 @@ CompiledKey::CompiledKey(QStringView key)
     for (int i = 0; i < MultiCoursePositions; ++i) {
         const QChar c = keyCodeAt(key, i);
         Rule &rule = rules_[std::size_t(i)];
-        if (c == u'X') {
-            rule.kind = AllCorrect;
-        } else if (c == u' ') {
-            rule.kind = Cancelled;
-        } else if (const QString accepted = c.isNull() ? QString() : acceptedAnswersFor(c); !accepted.isEmpty()) {
-            rule.kind = Options;
-            for (const QChar option : accepted)
-                rule.options |= quint8(1u << (option.unicode() - u'A'));
-        }
+        if (c == u'X')
+            rule = AllCorrect;
+        else if (c == u' ')
+            rule = Cancelled;
+        else if (c >= u'A' && c <= u'O')
+            rule = Rule(FirstOption + (c.unicode() - u'A'));
+        else
+            rule = Invalid;
     }
 }
 
-namespace {
-
-// gradePosition on a compiled key code.
-inline GradedPosition gradeAt(const CompiledKey::Rule &rule, QChar answer)
+const CompiledKey::Table &CompiledKey::outcomes()
 {
-    switch (rule.kind) {
-    case CompiledKey::AllCorrect:
-        return {GradedPosition::Correct, answer};
-    case CompiledKey::Cancelled:
-        return {GradedPosition::None, text::toLowerTurkish(answer)};
-    default:
-        break;
-    }
-    if (answer == u' ')
-        return {GradedPosition::None, answer};
-    if (rule.kind == CompiledKey::Invalid)
-        return {GradedPosition::InvalidKey, QChar()};
-    const unsigned option = unsigned(answer.unicode()) - u'A';
-    if (option < 5 && (rule.options >> option & 1u))
-        return {GradedPosition::Correct, answer};
-    return {GradedPosition::Wrong, text::toLowerTurkish(answer)};
+    static const Table table = [] {
+        Table t{};
+        for (int r = 0; r < Rules; ++r) {
+            // One code of each rule; every code that is no valid one grades as the empty code.
+            const QChar code = r == AllCorrect ? QChar(u'X')
+                               : r == Cancelled ? QChar(u' ')
+                               : r == Invalid   ? QChar()
+                                                : QChar(char16_t(u'A' + (r - FirstOption)));
+            for (int b = 0; b < 256; ++b) {
+                const GradedPosition p = gradePosition(code, cp1254::decodeByte((unsigned char)b));
+                t[std::size_t(r)][std::size_t(b)] = Outcome{quint8(p.count), p.mark.unicode()};
+            }
+        }
+        return t;
+    }();
+    return table;
 }
 
-} // namespace
-
-SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QStringView answers, const CourseLayout &layout)
+SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout)
 {
     SheetGrade g;
     // Every position adds at most one character per slot that holds it.
     QChar marks[MultiCoursePositions * 2];
     qsizetype length = 0;
-    auto add = [&](QChar c) {
+    auto add = [&](char16_t c) {
         if (length == qsizetype(std::size(marks))) {
             g.graded.append(marks, length);
             length = 0;
         }
-        marks[length++] = c;
+        marks[length++] = QChar(c);
     };
     for (int i = 1; i <= MultiCoursePositions; ++i) {
-        const CompiledKey::Rule &rule = key.at(i);
-        const QChar a = answerAt(answers, i - 1);
+        const CompiledKey::Rule rule = key.at(i);
+        const unsigned char a = i <= answers.size() ? (unsigned char)answers[i - 1] : ' ';
+        const CompiledKey::Outcome &o = CompiledKey::outcome(rule, a);
         const std::vector<int> &holders = layout.slotsAt(i);
         if (holders.empty()) {
             // Outside the courses only a cancelled question or an unmarked answer leaves a mark.
-            if (rule.kind != CompiledKey::AllCorrect) {
-                const GradedPosition p = gradeAt(rule, a);
-                if (p.count == GradedPosition::None)
-                    add(p.mark);
-            }
+            if (rule != CompiledKey::AllCorrect && o.count == GradedPosition::None)
+                add(o.mark);
             continue;
         }
+        if (o.count == GradedPosition::InvalidKey) {
+            g.invalidKey = true;
+            break;
+        }
         for (const int k : holders) {
-            const GradedPosition p = gradeAt(rule, a);
-            switch (p.count) {
-            case GradedPosition::Correct:
-                ++g.correct[std::size_t(k)];
-                break;
-            case GradedPosition::Wrong:
-                ++g.wrong[std::size_t(k)];
-                break;
-            case GradedPosition::None:
-                break;
-            case GradedPosition::InvalidKey:
-                g.invalidKey = true;
-                g.graded.append(marks, length);
-                return g;
-            }
-            add(p.mark);
+            g.correct[std::size_t(k)] += short(o.count == GradedPosition::Correct);
+            g.wrong[std::size_t(k)] += short(o.count == GradedPosition::Wrong);
+            add(o.mark);
         }
     }
     g.graded.append(marks, length);
     return g;
+}
+
+SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)
+{
+    return gradeMultiCourseSheet(CompiledKey(key), cp1254::encode(answers), layout);
 }
 
 SheetScores scoreMultiCourseSheet(const SheetGrade &grade, const CourseLayout &layout, const ScoreRules &rules)

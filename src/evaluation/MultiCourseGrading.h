@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringView>
 
@@ -51,29 +52,34 @@ struct SheetGrade {
 };
 
 // A booklet's key made ready for grading every sheet of that booklet: per position the rule
-// that its key code gives (the rules of gradePosition, worked out once per code).
+// of its key code, and per rule and answer byte (code page 1254) what gradePosition gives,
+// worked out once.
 class CompiledKey {
 public:
     explicit CompiledKey(QStringView key = {});
 
-    enum Kind : quint8 { AllCorrect, Cancelled, Options, Invalid };
-    struct Rule {
-        Kind kind = Invalid;
-        quint8 options = 0; // Options: the accepted answers A to E as bits (A = 1, B = 2, ...)
+    // The rules: X, a blank (cancelled), any code that is not one of A to O, and A to O.
+    enum Rule : quint8 { AllCorrect, Cancelled, Invalid, FirstOption, Rules = FirstOption + 15 };
+    Rule at(int position) const { return rules_[std::size_t(position - 1)]; }
+
+    struct Outcome {
+        quint8 count;   // GradedPosition::Count
+        char16_t mark;  // the character added to the graded string
     };
-    const Rule &at(int position) const { return rules_[std::size_t(position - 1)]; }
+    static const Outcome &outcome(Rule rule, unsigned char answer) { return outcomes()[rule][answer]; }
 
 private:
+    using Table = std::array<std::array<Outcome, 256>, Rules>;
+    static const Table &outcomes();
     std::array<Rule, MultiCoursePositions> rules_{};
 };
 
-// Grades positions 1 to 250. A key or an answer string shorter than a position gives no key
-// code there (which only X and a blank answer pass) and a blank answer.
-SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QStringView answers, const CourseLayout &layout);
-inline SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)
-{
-    return gradeMultiCourseSheet(CompiledKey(key), answers, layout);
-}
+// Grades positions 1 to 250 of the answers as read (code page 1254 bytes). A key or an answer
+// string shorter than a position gives no key code there (which only X and a blank answer
+// pass) and a blank answer.
+SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout);
+// The same for answers as text; a character outside the code page counts as "?".
+SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout);
 
 // What decides the scores of an exam: its threshold switch and penalty divisor, and the
 // settings switches "Net" and "Yuz".

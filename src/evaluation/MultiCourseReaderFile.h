@@ -3,6 +3,7 @@
 #include "base/Status.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <vector>
@@ -33,6 +34,11 @@ public:
     QString number(int sheet) const { return field(sheet, 20, 10); }
     QString booklet(int sheet) const { return field(sheet, 30, 1); }
     QString answers(int sheet) const { return field(sheet, 31, 250); }
+    // The answers as read, one byte a character.
+    QByteArrayView answerBytes(int sheet) const
+    {
+        return QByteArrayView(bytes_.constData() + sheets_[std::size_t(sheet)] + 31, 250);
+    }
 
     // How many fixed-record reads the file takes, the last one finding the end: one more than
     // the number of complete records.
