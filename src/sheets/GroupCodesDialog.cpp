@@ -8,6 +8,8 @@
 #include "widgets/GuiModeColours.h"
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -87,6 +89,11 @@ void GroupCodesDialog::grupgir_Click(MainServices &services, QWidget *owner)
                          QStringLiteral("Lütfen sinav.db dosyasını kontrol edip tekrar deneyiniz."),
                      MessageIcon::Warning);
         return;
+    }
+    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        dialog.move(frame.topLeft());
     }
     dialog.exec();
 }
