@@ -13,7 +13,6 @@
 #include <cstring>
 #include <optional>
 
-#include <QSet>
 
 namespace tezra::data {
 namespace {
