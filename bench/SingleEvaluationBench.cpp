@@ -12,6 +12,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationCommand.h"
+#include "evaluation/EvaluationSupport.h"
 #include "evaluation/SingleCourseEvaluation.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -199,6 +201,30 @@ void runSingleEvaluationBench(int sheets)
         check(db.commit(), "commit");
         report("bare import into OSGECICI (read, cut, store, commit)", timer.nsecsElapsed() / 1e9, 0);
         std::printf("%-58s %8.3f s\n", "  of which reading and cutting the file", read);
+
+        // For comparison: the grading and ranking alone, in memory.
+        data::Recordset &cevap = *services.store().cevap(ExamMode::Single);
+        cevap.setIndex(QStringLiteral("S_No")).ignore();
+        cevap.seek({QStringLiteral("1")}).ignore();
+        timer.start();
+        const evaluation::BookletKeys keys(cevap, 100);
+        std::array<std::vector<evaluation::PreparedCode>, 5> prepared;
+        for (std::size_t b = 0; b < prepared.size(); ++b)
+            prepared[b] = evaluation::prepareKey(keys.keys[b], 100);
+        std::vector<float> scores;
+        std::vector<QString> groups;
+        scores.reserve(file->sheets.size());
+        groups.reserve(file->sheets.size());
+        for (const evaluation::SingleCourseSheet &s : file->sheets) {
+            const evaluation::SingleCourseGrade g = evaluation::gradeSingleCourseSheet(prepared[evaluation::BookletKeys::index(s.booklet)], s.answers);
+            scores.push_back(float(g.correct - g.wrong / 4.0));
+            groups.push_back(s.number);
+        }
+        const double graded = timer.nsecsElapsed() / 1e9;
+        const std::vector<int> overall = evaluation::overallRanks(scores);
+        const std::vector<int> inGroup = evaluation::groupRanks(groups, overall);
+        std::printf("%-58s %8.3f s\n", "grading alone, in memory", graded);
+        std::printf("%-58s %8.3f s\n", "overall and group ranks alone, in memory", timer.nsecsElapsed() / 1e9 - graded);
     }
 
     // 2. and 3. The evaluation, first and again.

@@ -5,10 +5,11 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
-#include "evaluation/Grading.h"
 #include "exams/StoredValues.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
+
+#include <algorithm>
 
 namespace tezra::evaluation {
 
@@ -97,10 +98,7 @@ QString bookletKey(data::Recordset &cevap, QStringView booklet, int length)
     return BookletKeys(cevap, length).of(booklet);
 }
 
-namespace {
-
-// Lower case by Turkish rules, the letters of the reader's marks without a table look-up.
-QChar lowered(QChar c)
+QChar lowerMark(QChar c)
 {
     const char16_t u = c.unicode();
     if (u < 0x80 && u != u'I')
@@ -108,26 +106,27 @@ QChar lowered(QChar c)
     return text::toLowerTurkish(c);
 }
 
-} // namespace
-
-GradedPosition gradePosition(QChar keyCode, QChar answer)
+PreparedCode PreparedCode::of(QChar keyCode)
 {
-    if (keyCode == u'X')
-        return {GradedPosition::Correct, answer};
-    if (keyCode == u' ')
-        return {GradedPosition::None, lowered(answer)};
-    if (answer == u' ')
-        return {GradedPosition::None, answer};
-    const QChar code[1] = {keyCode};
-    switch (GradeAnswer(QStringView(code, keyCode.isNull() ? 0 : 1), answer)) {
-    case Correct:
-        return {GradedPosition::Correct, answer};
-    case Wrong:
-        return {GradedPosition::Wrong, lowered(answer)};
-    case InvalidKey:
-        break;
+    PreparedCode code;
+    if (keyCode == u'X') {
+        code.kind = AllCorrect;
+    } else if (keyCode == u' ') {
+        code.kind = Cancelled;
+    } else if (const QString accepted = keyCode.isNull() ? QString() : acceptedAnswersFor(keyCode); !accepted.isEmpty()) {
+        code.kind = Options;
+        for (const QChar option : accepted)
+            code.options |= quint8(1u << (option.unicode() - u'A'));
     }
-    return {GradedPosition::InvalidKey, QChar()};
+    return code;
+}
+
+std::vector<PreparedCode> prepareKey(QStringView key, int positions)
+{
+    std::vector<PreparedCode> codes(std::size_t(std::max(positions, 0)));
+    for (int i = 0; i < positions; ++i)
+        codes[std::size_t(i)] = PreparedCode::of(keyCodeAt(key, i));
+    return codes;
 }
 
 void ProgressSteps::begin(double total)

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace tezra {
 class MainServices;
@@ -93,10 +94,49 @@ struct GradedPosition {
     enum Count { None, Correct, Wrong, InvalidKey } count = None;
     QChar mark; // as read when correct, in lower case when wrong or cancelled, a blank when unanswered
 };
+
+// A key code made ready for grading many answers against it: what GradeAnswer would accept
+// for it, worked out once.
+struct PreparedCode {
+    enum Kind : quint8 { AllCorrect, Cancelled, Options, Invalid };
+    Kind kind = Invalid;
+    quint8 options = 0; // Options: the accepted answers A to E as bits (A = 1, B = 2, C = 4, ...)
+
+    static PreparedCode of(QChar keyCode);
+};
+// The codes of a key over its first `positions` positions (keyCodeAt past its end).
+std::vector<PreparedCode> prepareKey(QStringView key, int positions);
+
+// Lower case by Turkish rules (I to ı, İ to i), the reader's plain letters without a look-up.
+QChar lowerMark(QChar c);
+
 // The rules for a position that belongs to a course: key "X" counts every answer correct, a
 // blank one included; a blank key cancels the question; a blank answer counts nothing; any
-// other pair goes to GradeAnswer.
-GradedPosition gradePosition(QChar keyCode, QChar answer);
+// other pair is graded as GradeAnswer grades it.
+inline GradedPosition gradePosition(PreparedCode code, QChar answer)
+{
+    switch (code.kind) {
+    case PreparedCode::AllCorrect:
+        return {GradedPosition::Correct, answer};
+    case PreparedCode::Cancelled:
+        return {GradedPosition::None, lowerMark(answer)};
+    case PreparedCode::Options:
+    case PreparedCode::Invalid:
+        break;
+    }
+    if (answer == u' ')
+        return {GradedPosition::None, answer};
+    if (code.kind == PreparedCode::Invalid)
+        return {GradedPosition::InvalidKey, QChar()};
+    const unsigned option = unsigned(answer.unicode()) - u'A';
+    if (option < 5 && (code.options >> option & 1u))
+        return {GradedPosition::Correct, answer};
+    return {GradedPosition::Wrong, lowerMark(answer)};
+}
+inline GradedPosition gradePosition(QChar keyCode, QChar answer)
+{
+    return gradePosition(PreparedCode::of(keyCode), answer);
+}
 
 // The progress of one pass: begin() sets the step total, resets the count and starts the
 // display; step() adds one and shows the percentage. The display is painted again, and the

@@ -22,6 +22,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 
@@ -198,11 +199,16 @@ Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<Sing
 
 SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers)
 {
+    return gradeSingleCourseSheet(prepareKey(key, kPositions), answers);
+}
+
+SingleCourseGrade gradeSingleCourseSheet(const std::vector<PreparedCode> &key, QStringView answers)
+{
     SingleCourseGrade g;
     g.graded = QString(kPositions, Qt::Uninitialized);
     QChar *mark = g.graded.data();
     for (qsizetype i = 0; i < kPositions; ++i) {
-        const GradedPosition p = gradePosition(keyCodeAt(key, i), answerAt(answers, i));
+        const GradedPosition p = gradePosition(key[std::size_t(i)], answerAt(answers, i));
         switch (p.count) {
         case GradedPosition::Correct:
             ++g.correct;
@@ -356,12 +362,15 @@ void EvaluateSingleCourseExam(MainServices &services)
 
     // Grading in memory; the ranks follow when every sheet could be graded.
     const BookletKeys keys(*cevap, kPositions);
+    std::array<std::vector<PreparedCode>, 5> prepared;
+    for (std::size_t b = 0; b < prepared.size(); ++b)
+        prepared[b] = prepareKey(keys.keys[b], kPositions);
     std::vector<GradedSheet> graded(sheets.size());
     std::size_t gradedCount = 0;
     for (; gradedCount < sheets.size(); ++gradedCount) {
         const SingleCourseSheet &s = sheets[gradedCount];
         GradedSheet &g = graded[gradedCount];
-        g.grade = gradeSingleCourseSheet(keys.of(s.booklet), s.answers);
+        g.grade = gradeSingleCourseSheet(prepared[BookletKeys::index(s.booklet)], s.answers);
         if (g.grade.invalidKey)
             break;
         g.net = float(Net(g.grade.correct, g.grade.wrong, divisor));

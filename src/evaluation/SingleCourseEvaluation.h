@@ -19,6 +19,8 @@ class Recordset;
 
 namespace tezra::evaluation {
 
+struct PreparedCode;
+
 // The evaluation of the current single-course exam, run by "&Değerlendirme" after it has
 // locked the menus and started the progress display. Every way out passes through one exit
 // that restores the mouse pointer, unlocks the menus and hides the progress display.
@@ -58,6 +60,8 @@ struct SingleCourseGrade {
     bool invalidKey = false;
 };
 SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers);
+// The same against a key made ready with prepareKey (100 positions).
+SingleCourseGrade gradeSingleCourseSheet(const std::vector<PreparedCode> &key, QStringView answers);
 
 // The coefficient SOZ_SAP as a number: the text's leading number, a decimal comma read as a
 // decimal point; a text that holds no number gives 0.

@@ -2,6 +2,7 @@
 #include "evaluation/EvaluationSupport.h"
 
 #include "base/KeyCodes.h"
+#include "evaluation/Grading.h"
 #include "support/DataFixture.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
@@ -162,4 +163,26 @@ TEST_F(EvaluationPhases, BookletKeysFallBackToAAndEmptyKeysToBlanks)
     for (const char16_t *other : {u"b", u" ", u"", u"F", u"BB"})
         EXPECT_EQ(keys.of(other), QStringLiteral("AAA")) << QString::fromUtf16(other).toStdString();
     EXPECT_EQ(keys.of(u"C"), QString(100, u' '));
+}
+
+TEST(GradePosition, PreparedCodesGradeAsGradeAnswerDoes)
+{
+    // Every key code and answer of the first Unicode blocks, the empty code included.
+    for (char16_t k = 0; k < 0x180; ++k) {
+        const QChar key(k);
+        if (key == u'X' || key == u' ')
+            continue;
+        const PreparedCode code = PreparedCode::of(key);
+        for (char16_t a = 0; a < 0x180; ++a) {
+            const QChar answer(a);
+            if (answer == u' ')
+                continue;
+            const Grade expected = GradeAnswer(QStringView(&key, 1), answer);
+            const Count count = expected == Correct ? Count::Correct : expected == Wrong ? Count::Wrong : Count::InvalidKey;
+            ASSERT_EQ(gradePosition(code, answer).count, count) << int(k) << " " << int(a);
+            if (k == 0) { // the NUL code and the empty code of a key that has ended alike
+                ASSERT_EQ(GradeAnswer(QStringView(), answer), InvalidKey);
+            }
+        }
+    }
 }
