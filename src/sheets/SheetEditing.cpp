@@ -24,6 +24,8 @@ QString sheetTableMissingMessage()
 
 KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor)
 {
+    // Data1 may have been opened anew since the last import (file maintenance does so).
+    editor.setRecordset(nullptr);
     editor.clear();
 
     const QString path = services.fileDialog().ShowOpen(
