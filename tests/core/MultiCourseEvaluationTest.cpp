@@ -220,6 +220,25 @@ TEST_F(MultiCourseEvaluation, GradesEveryCourseSlotAndStoresTheRow)
     EXPECT_EQ(app.state.thresholdEnabled, 0);
 }
 
+TEST_F(MultiCourseEvaluation, BookletLettersAndAnEmptyGradedString)
+{
+    // No course holds a question and every key code is A: a marked answer adds nothing to the
+    // graded string, so a sheet marked throughout leaves it empty.
+    addExam({});
+    addKeys({QString(250, u'A'), QString(250, u'A'), QString(250, u'A')});
+    const QString all = QString(250, u'B');
+    evaluate({writeReader({{u"Bir"_qs, u"1"_qs, u"C"_qs, all},
+                           {u"İki"_qs, u"2"_qs, u"c"_qs, all},
+                           {u"Üç"_qs, u"3"_qs, u"*"_qs, all},
+                           {u"Dört"_qs, u"4"_qs, u" "_qs, u"B"_qs}})});
+    expectCommonExit();
+    const QList<Row> r = rows();
+    EXPECT_EQ(column(r, u"E_KT"_qs), (QStringList{u"C"_qs, u"c"_qs, u"A"_qs, u"A"_qs}));
+    EXPECT_EQ(column(r, u"E_CEVSOS"_qs), (QStringList{u" "_qs, u" "_qs, u" "_qs, QString(249, u' ')}));
+    EXPECT_EQ(column(r, u"E_KPPUAN"_qs), (QStringList{u"0"_qs, u"0"_qs, u"0"_qs, u"0"_qs}));
+    EXPECT_EQ(column(r, u"der_KPS"_qs), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}));
+}
+
 TEST_F(MultiCourseEvaluation, ThresholdsScalingAndNegativeNets)
 {
     // Slot 1 of 15 questions, slot 2 of 5; threshold rule on.
