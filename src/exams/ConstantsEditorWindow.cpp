@@ -6,6 +6,7 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtReturnWatcher.h"
 #include "widgets/QtRecordNavigator.h"
 
 #include <QApplication>
@@ -14,7 +15,6 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTimer>
-#include <QWindow>
 
 namespace tezra::exams {
 
@@ -40,12 +40,9 @@ ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *ow
     // from one of the program's modal messages, or from another program, does not.
     // The menu that opened the window, closing after it has appeared, is no such window: only
     // a window that takes the focus after this one has had it counts.
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
-        if (window == windowHandle())
-            hadFocus_ = true;
-        else if (window && hadFocus_ && window->modality() == Qt::NonModal && window->type() != Qt::Popup &&
-                 window->type() != Qt::ToolTip)
-            leftForOtherWindow_ = true;
+    returns_ = new ReturnWatcher(this, [this] {
+        if (!closed_)
+            Form_Activate();
     });
 }
 
@@ -108,21 +105,12 @@ bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)
     return true;
 }
 
-bool ConstantsEditorWindow::event(QEvent *event)
-{
-    if (event->type() == QEvent::WindowActivate && leftForOtherWindow_ && !closed_) {
-        leftForOtherWindow_ = false;
-        Form_Activate();
-    }
-    return QWidget::event(event);
-}
-
 void ConstantsEditorWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        leftForOtherWindow_ = false;
+        returns_->reset();
         Form_Activate();
     }
 }

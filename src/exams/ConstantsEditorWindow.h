@@ -12,7 +12,8 @@ class QPushButton;
 
 namespace tezra {
 class MainServices;
-}
+class ReturnWatcher;
+} // namespace tezra
 namespace tezra::data {
 class Database;
 class Recordset;
@@ -74,7 +75,6 @@ protected:
     // saying why, when the database still refuses it.
     bool rowReadyForSave(const QString &examNo);
 
-    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -87,8 +87,7 @@ private:
     QPushButton *defaultButton_ = nullptr;
     QPushButton *cancelButton_ = nullptr;
     bool shownOnce_ = false;
-    bool hadFocus_ = false;
-    bool leftForOtherWindow_ = false;
+    ReturnWatcher *returns_ = nullptr;
     bool closed_ = false;
     bool rowRefused_ = false;
 };
