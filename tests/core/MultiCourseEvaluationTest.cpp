@@ -239,6 +239,43 @@ TEST_F(MultiCourseEvaluation, BookletLettersAndAnEmptyGradedString)
     EXPECT_EQ(column(r, u"der_KPS"_qs), (QStringList{u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs}));
 }
 
+TEST_F(MultiCourseEvaluation, ThresholdSwitchAndPenaltyDivisorFromTheExamsRow)
+{
+    // Slot 1 of 4 questions (threshold 2); the sheet has 1 right and 2 wrong answers there.
+    struct Case {
+        const char *what;
+        QVariant b, dy;
+        int thresholdEnabled;
+        double course;  // E_TURN: 1, or 2 x 1 - 2 under the threshold rule
+        double group;   // E_GYPUAN: 1 - 2 / dy, or 1 without a divisor
+    };
+    const Case cases[] = {
+        {"B 0, dy 4", 0, u"4"_qs, 0, 1, 0.5},
+        {"B 1, dy 2", 1, u"2"_qs, 1, 0, 0},
+        {"B 2, dy 1", 2, u"1"_qs, 1, 0, 0},
+        {"B without a value, dy empty", QVariant(), u""_qs, 1, 0, 1},
+        {"B 0, dy a letter", 0, u"x"_qs, 0, 1, 1},
+        {"B 0, dy without a value", 0, QVariant(), 0, 1, 1},
+    };
+    int no = 10;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString exam = QString::number(no++);
+        app.state.multiCourseExamNo = exam;
+        addExam({4}, c.b, c.dy, exam);
+        addKeys({u"AAAA"_qs}, exam);
+        startCommand();
+        evaluate({writeReader({{u"Bir"_qs, u"1"_qs, u"A"_qs, u"ABB"_qs}})});
+        expectCommonExit();
+        EXPECT_EQ(app.state.thresholdEnabled, c.thresholdEnabled);
+        const QList<Row> r = rows(u"oss"_qs + exam);
+        ASSERT_EQ(r.size(), 1);
+        EXPECT_EQ(r[0].value(u"s_no"_qs).toString(), exam);
+        EXPECT_DOUBLE_EQ(r[0].value(u"E_TURN"_qs).toDouble(), c.course);
+        EXPECT_DOUBLE_EQ(r[0].value(u"E_GYPUAN"_qs).toDouble(), c.group);
+    }
+}
+
 TEST_F(MultiCourseEvaluation, ThresholdsScalingAndNegativeNets)
 {
     // Slot 1 of 15 questions, slot 2 of 5; threshold rule on.
