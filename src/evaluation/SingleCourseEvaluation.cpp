@@ -37,17 +37,6 @@ bool allNul(QStringView s, qsizetype length)
     return s.size() == length && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isNull(); });
 }
 
-QStringView withoutBlanksAround(QStringView s)
-{
-    qsizetype from = 0;
-    qsizetype to = s.size();
-    while (from < to && s[from] == u' ')
-        ++from;
-    while (to > from && s[to - 1] == u' ')
-        --to;
-    return s.sliced(from, to - from);
-}
-
 // The digits of a whole number without its leading zeros, with "-" before a value below 0;
 // nothing for a text that is not a whole number.
 std::optional<QString> wholeNumber(QStringView s)
@@ -248,7 +237,7 @@ std::vector<int> overallRanks(const std::vector<float> &scores)
 
 QByteArray groupKey(QStringView number)
 {
-    const QStringView trimmed = withoutBlanksAround(number);
+    const QString trimmed = text::trimBlanks(number);
     if (const std::optional<QString> whole = wholeNumber(trimmed))
         return '\1' + whole->toLatin1();
     return '\2' + text::textKey(trimmed);
