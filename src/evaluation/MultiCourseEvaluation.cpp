@@ -1,6 +1,5 @@
 #include "evaluation/MultiCourseEvaluation.h"
 
-#include "base/KeyCodes.h"
 #include "base/TurkishText.h"
 #include "base/UserInterface.h"
 #include "data/Database.h"

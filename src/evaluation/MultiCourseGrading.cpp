@@ -1,8 +1,6 @@
 #include "evaluation/MultiCourseGrading.h"
 
 #include "base/Cp1254Codec.h"
-#include "base/KeyCodes.h"
-#include "base/TurkishText.h"
 #include "evaluation/EvaluationSupport.h"
 #include "evaluation/Grading.h"
 
