@@ -481,13 +481,25 @@ bool MainWindow::hasFocusItself() const
     return focus == nullptr || focus == this || focus == client_;
 }
 
+void MainWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat())
+        escapePressedHere_ = hasFocusItself();
+    QMainWindow::keyPressEvent(event);
+}
+
 void MainWindow::keyReleaseEvent(QKeyEvent *event)
 {
-    // Only while the window itself has the focus: keys typed in a child that lets them pass
-    // (the exam-number list, a button) do not end the program.
-    if (event->key() == Qt::Key_Escape && hasFocusItself()) {
-        FilterEntryKey(27);
-        return;
+    // Only an Esc pressed and released while the window itself has the focus ends the
+    // program: keys typed in a child that lets them pass (the exam-number list, a button) do
+    // not, nor does the release of an Esc that closed a message box or a question.
+    if (event->key() == Qt::Key_Escape && !event->isAutoRepeat()) {
+        const bool pressedHere = escapePressedHere_;
+        escapePressedHere_ = false;
+        if (pressedHere && hasFocusItself()) {
+            FilterEntryKey(27);
+            return;
+        }
     }
     QMainWindow::keyReleaseEvent(event);
 }

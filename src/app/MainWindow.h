@@ -114,6 +114,7 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -148,6 +149,8 @@ private:
     MainProgressDisplay progressDisplay_{*this};
     clsDialog fileDialog_;
     bool ilkgecis_ = false;
+    // Esc was pressed while the window itself had the focus; only its release ends the program.
+    bool escapePressedHere_ = false;
     std::function<bool()> loginStep_;
 
     QWidget *client_ = nullptr;

@@ -198,6 +198,10 @@ TEST_F(MainWindowTest, EscEndsTheProgramOnlyWhenTheWindowItselfHasTheFocus)
 
     w->selectorFrame()->hide();
     w->setFocus();
+    // The release of an Esc that was pressed in a message box or a question (which closed on
+    // the press) reaches the main window alone: it must not end the program.
+    QTest::keyRelease(w.get(), Qt::Key_Escape);
+    EXPECT_FALSE(ui.ended);
     QTest::keyClick(w.get(), Qt::Key_Escape);
     EXPECT_TRUE(ui.ended);
 }
