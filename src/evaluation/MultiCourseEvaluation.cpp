@@ -211,8 +211,7 @@ private:
             return;
         store_.isimler = opened.take();
         Recordset &isimler = *store_.isimler;
-        if (isimler.recordCount() > 0)
-            isimler.deleteAll().ignore();
+        isimler.deleteAll().ignore(); // an empty table stays empty; counting first would read every row
         int stored = 0;
         for (const NameRow &student : *students_) {
             if (!isimler.addNew().ok())
@@ -238,8 +237,7 @@ private:
         Recordset *osgecici = store_.osgecici(ExamMode::Multi);
         if (!osgecici)
             return;
-        if (osgecici->recordCount() > 0)
-            osgecici->deleteAll().ignore();
+        osgecici->deleteAll().ignore();
         const int name = osgecici->fieldPosition(QStringLiteral("E_Adi"));
         const int number = osgecici->fieldPosition(QStringLiteral("E_Grno"));
         const int booklet = osgecici->fieldPosition(QStringLiteral("E_Kit"));
@@ -277,8 +275,7 @@ private:
         for (std::size_t b = 0; b < keys_.size(); ++b)
             keys_[b] = CompiledKey(texts.keys[b]);
         Recordset &results = *store_.results;
-        if (results.recordCount() > 0)
-            results.deleteAll().ignore();
+        results.deleteAll().ignore();
 
         // Grading: the totals that rank the sheets. Grading is cheap beside storing a row, so
         // each sheet is graded again when its row is written rather than kept in memory.
@@ -288,7 +285,7 @@ private:
         totals.reserve(sheets_.size());
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
-            const SheetGrade grade = gradeSheet(sheets_[i]);
+            const SheetGrade grade = gradeSheet(sheets_[i], false);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.
                 for (std::size_t before = 0; before < i; ++before)
@@ -310,10 +307,12 @@ private:
         services_.setStatusText(status::completed);
     }
 
-    SheetGrade gradeSheet(const Sheet &sheet) const
+    SheetGrade gradeSheet(const Sheet &sheet, bool withGradedString = true) const
     {
         const CompiledKey &key = keys_[BookletKeys::index(records_->booklet(sheet.record))];
-        return gradeMultiCourseSheet(key, records_->answerBytes(sheet.record), *layout_);
+        const QByteArrayView answers = records_->answerBytes(sheet.record);
+        return withGradedString ? gradeMultiCourseSheet(key, answers, *layout_)
+                                : countMultiCourseSheet(key, answers, *layout_);
     }
 
     void storeRow(Recordset &results, const Sheet &sheet, std::optional<int> rank)

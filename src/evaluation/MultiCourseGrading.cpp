@@ -66,23 +66,29 @@ const CompiledKey::Table &CompiledKey::outcomes()
     return table;
 }
 
-SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout)
+namespace {
+
+template <bool withMarks>
+SheetGrade grade(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout)
 {
     SheetGrade g;
+    const CompiledKey::Table &outcomes = CompiledKey::outcomes();
     // Every position adds at most one character per slot that holds it.
     QChar marks[MultiCoursePositions * 2];
     qsizetype length = 0;
     auto add = [&](char16_t c) {
-        if (length == qsizetype(std::size(marks))) {
-            g.graded.append(marks, length);
-            length = 0;
+        if constexpr (withMarks) {
+            if (length == qsizetype(std::size(marks))) {
+                g.graded.append(marks, length);
+                length = 0;
+            }
+            marks[length++] = QChar(c);
         }
-        marks[length++] = QChar(c);
     };
     for (int i = 1; i <= MultiCoursePositions; ++i) {
         const CompiledKey::Rule rule = key.at(i);
         const unsigned char a = i <= answers.size() ? (unsigned char)answers[i - 1] : ' ';
-        const CompiledKey::Outcome &o = CompiledKey::outcome(rule, a);
+        const CompiledKey::Outcome &o = outcomes[rule][a];
         const std::vector<int> &holders = layout.slotsAt(i);
         if (holders.empty()) {
             // Outside the courses only a cancelled question or an unmarked answer leaves a mark.
@@ -100,8 +106,21 @@ SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers,
             add(o.mark);
         }
     }
-    g.graded.append(marks, length);
+    if constexpr (withMarks)
+        g.graded.append(marks, length);
     return g;
+}
+
+} // namespace
+
+SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout)
+{
+    return grade<true>(key, answers, layout);
+}
+
+SheetGrade countMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout)
+{
+    return grade<false>(key, answers, layout);
 }
 
 SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout)

@@ -66,11 +66,10 @@ public:
         quint8 count;   // GradedPosition::Count
         char16_t mark;  // the character added to the graded string
     };
-    static const Outcome &outcome(Rule rule, unsigned char answer) { return outcomes()[rule][answer]; }
-
-private:
     using Table = std::array<std::array<Outcome, 256>, Rules>;
     static const Table &outcomes();
+
+private:
     std::array<Rule, MultiCoursePositions> rules_{};
 };
 
@@ -78,6 +77,8 @@ private:
 // string shorter than a position gives no key code there (which only X and a blank answer
 // pass) and a blank answer.
 SheetGrade gradeMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout);
+// The counts alone, without the graded string.
+SheetGrade countMultiCourseSheet(const CompiledKey &key, QByteArrayView answers, const CourseLayout &layout);
 // The same for answers as text; a character outside the code page counts as "?".
 SheetGrade gradeMultiCourseSheet(QStringView key, QStringView answers, const CourseLayout &layout);
 

@@ -85,6 +85,11 @@ TEST(GradeMultiCourseSheet, PositionByPosition)
         EXPECT_EQ(g.correct[2], c.correct3);
         EXPECT_EQ(g.wrong[2], c.wrong3);
     }
+    // The counts alone are the same.
+    const SheetGrade counted = countMultiCourseSheet(CompiledKey(key), "ABC*DECD ", layout);
+    EXPECT_EQ(counted.correct[0], 3);
+    EXPECT_EQ(counted.wrong[2], 1);
+    EXPECT_TRUE(counted.graded.isEmpty());
     // A usual sheet: keys only for the exam's questions, blanks after them, 250 characters.
     const SheetGrade usual = gradeMultiCourseSheet(padded(u"ABCDE"_qs), padded(u"ABCDEABCDE"_qs), layout);
     EXPECT_EQ(usual.graded, padded(u"ABCDEabcde"_qs));
