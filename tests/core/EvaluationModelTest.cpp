@@ -9,6 +9,7 @@
 #include "evaluation/MultiCourseEvaluation.h"
 #include "evaluation/SingleCourseEvaluation.h"
 #include "services/DataStore.h"
+#include "support/DataFixture.h"
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
@@ -62,19 +63,6 @@ bool writeFile(const QString &path, const QStringList &lines)
     for (const QString &line : lines)
         f.write(cp1254::encode(line) + "\r\n");
     return true;
-}
-
-testing::AssertionResult addRow(data::Recordset &rs, const QList<std::pair<QString, QVariant>> &values)
-{
-    if (Status s = rs.addNew(); !s)
-        return testing::AssertionFailure() << s.message().toStdString();
-    for (const auto &[field, value] : values) {
-        if (Status s = rs.setValue(field, value); !s)
-            return testing::AssertionFailure() << field.toStdString() << ": " << s.message().toStdString();
-    }
-    if (Status s = rs.update(); !s)
-        return testing::AssertionFailure() << s.message().toStdString();
-    return testing::AssertionSuccess();
 }
 
 // What a stored single-precision field holds for a computed value.
@@ -305,11 +293,11 @@ void setUpMultiExam(test::FakeMainServices &app, const MultiExam &e, const QStri
                                               {QStringLiteral("dy"), e.dy}};
     for (int k = 0; k < 30; ++k)
         sabit.append({QStringLiteral("Munit%1ss").arg(k + 1), e.counts[k]});
-    ASSERT_TRUE(addRow(*app.store().sabit(ExamMode::Multi), sabit));
+    ASSERT_TRUE(test::addValues(*app.store().sabit(ExamMode::Multi), sabit));
     QList<std::pair<QString, QVariant>> cevap{{QStringLiteral("S_NO"), QStringLiteral("7")}};
     for (int b = 0; b < 5; ++b)
         cevap.append({QStringLiteral("sozel_") + QChar(u'a' + b), e.keys[b]});
-    ASSERT_TRUE(addRow(*app.store().cevap(ExamMode::Multi), cevap));
+    ASSERT_TRUE(test::addValues(*app.store().cevap(ExamMode::Multi), cevap));
     QStringList lines;
     for (const MultiExam::Sheet &s : e.sheets)
         lines << s.name + s.number + s.booklet + s.answers;
@@ -418,14 +406,14 @@ void setUpSingleExam(test::FakeMainServices &app, const SingleExam &e)
 {
     app.currentMode = ExamMode::Single;
     app.state.singleCourseExamNo = QStringLiteral("3");
-    ASSERT_TRUE(addRow(*app.store().sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("3")},
+    ASSERT_TRUE(test::addValues(*app.store().sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("3")},
                                                               {QStringLiteral("dy"), e.dy},
                                                               {QStringLiteral("SOZ_SAP"), e.coefficient},
                                                               {QStringLiteral("Ders1"), QStringLiteral("KİMYA")}}));
     QList<std::pair<QString, QVariant>> cevap{{QStringLiteral("S_NO"), QStringLiteral("3")}};
     for (int b = 0; b < 5; ++b)
         cevap.append({QStringLiteral("sozel_") + QChar(u'a' + b), e.keys[b]});
-    ASSERT_TRUE(addRow(*app.store().cevap(ExamMode::Single), cevap));
+    ASSERT_TRUE(test::addValues(*app.store().cevap(ExamMode::Single), cevap));
     QStringList lines;
     for (const SingleExam::Sheet &s : e.sheets)
         lines << s.name + s.number + s.booklet + s.answers;
