@@ -18,6 +18,7 @@
 #include "sheets/ReaderFile.h"
 
 #include "Bench.h"
+#include "BenchServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,73 +35,6 @@ using namespace tezra::bench;
 namespace {
 
 // Answers the file dialog with the reader file and lets the event queue run as the real one.
-class BenchInterface final : public UserInterface {
-public:
-    void message(const QString &text, MessageIcon, const QString &) override { messages.append(text); }
-    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFileName(const FileDialogRequest &) override { return file; }
-    QString saveFileName(const FileDialogRequest &) override { return QString(); }
-    void endProgram(int) override {}
-    void setBusy(bool) override {}
-    void processEvents() override { QCoreApplication::processEvents(); }
-
-    QString file;
-    QStringList messages;
-};
-
-class BenchProgress final : public ProgressDisplay {
-public:
-    ProgressState &state() override { return state_; }
-    void start() override {}
-    void showPercent() override { ++shown; }
-    void hide() override {}
-    int shown = 0;
-
-private:
-    ProgressState state_;
-};
-
-class BenchServices final : public MainServices {
-public:
-    explicit BenchServices(const QString &folder) : store_(folder), folder_(folder) {}
-    bool open() { return store_.open(); }
-
-    ExamMode mode() const override { return ExamMode::Multi; }
-    void lockMainMenus() override { locked_ = true; }
-    void unlockMainMenus() override { locked_ = false; }
-    bool menusLocked() const override { return locked_; }
-    void updateCaption() override {}
-    void setStatusText(const QString &text) override { status = text; }
-    void repaintToolbar() override {}
-    void setListSortChoices(const QString &, const QString &) override {}
-    DataStore &store() override { return store_; }
-    CurrentExamState &examState() override { return state_; }
-    const GeneralSettings &settings() const override { return settings_; }
-    QString programFolder() const override { return folder_; }
-    QString readerProgramCommand() const override { return QString(); }
-    ProgressDisplay &progressDisplay() override { return progress; }
-    void sabit_Click() override {}
-    clsDialog &fileDialog() override { return dialog_; }
-    QString &readerFilePath() override { return readerFile_; }
-    QString &deletePromptPrefix() override { return prefix_; }
-    QVariant &selectedPosition() override { return position_; }
-
-    CurrentExamState state_;
-    GeneralSettings settings_;
-    BenchProgress progress;
-    QString status;
-
-private:
-    DataStore store_;
-    QString folder_;
-    bool locked_ = false;
-    clsDialog dialog_;
-    QString readerFile_;
-    QString prefix_;
-    QVariant position_;
-};
-
 QString randomName(std::mt19937 &rng)
 {
     static const char16_t *syllables[] = {u"Ay", u"şe", u"Öz", u"tü", u"rk", u"Çe", u"lik", u"Iş", u"ık", u"İl",
@@ -178,13 +112,13 @@ void runSize(int sheets, double limit)
     BenchInterface interface;
     setUserInterface(&interface);
     interface.file = path;
-    BenchServices services(dir.path());
+    BenchServices services(dir.path(), ExamMode::Multi);
     if (!services.open()) {
         fail("the data store did not open");
         return;
     }
     addExam(services.store());
-    services.state_.multiCourseExamNo = QStringLiteral("1");
+    services.state.multiCourseExamNo = QStringLiteral("1");
 
     std::printf("%d sheets, 30 courses, 250 questions, 5 booklets\n", sheets);
     QElapsedTimer timer;
@@ -195,7 +129,7 @@ void runSize(int sheets, double limit)
         evaluation::EvaluateMultiCourseExam(services);
         const double seconds = timer.nsecsElapsed() / 1e9;
         report(QStringLiteral("  %1").arg(QString::fromLatin1(pass)).toUtf8().constData(), seconds, limit);
-        std::printf("%-58s %8d\n", "    progress repaints", services.progress.shown);
+        std::printf("%-58s %8ld\n", "    progress repaints", services.progress.shown);
         // Not timed: every sheet has its ranked row.
         Result<std::unique_ptr<data::Recordset>> results =
             services.store().multi()->openTable(data::resultsTableName(QStringLiteral("1")));

@@ -26,6 +26,7 @@
 #include "widgets/QtPictureButton.h"
 
 #include "Bench.h"
+#include "BenchServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,67 +46,6 @@ using namespace tezra::bench;
 namespace {
 
 // Answers the file dialog of "&Kontrol" with the reader file; shows nothing.
-class BenchInterface final : public UserInterface {
-public:
-    QString file;
-    int messages = 0;
-    void message(const QString &, MessageIcon, const QString &) override { ++messages; }
-    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFileName(const FileDialogRequest &) override { return file; }
-    QString saveFileName(const FileDialogRequest &) override { return QString(); }
-    void endProgram(int) override {}
-    void setBusy(bool) override {}
-    void processEvents() override {}
-};
-
-class BenchServices final : public MainServices {
-public:
-    explicit BenchServices(const QString &folder) : folder_(folder), store_(folder) {}
-    bool open() { return store_.open(); }
-    ExamMode mode() const override { return ExamMode::Multi; }
-    void lockMainMenus() override { locked_ = true; }
-    void unlockMainMenus() override { locked_ = false; }
-    bool menusLocked() const override { return locked_; }
-    void updateCaption() override {}
-    void setStatusText(const QString &) override {}
-    void repaintToolbar() override {}
-    void setListSortChoices(const QString &, const QString &) override {}
-    DataStore &store() override { return store_; }
-    CurrentExamState &examState() override { return state_; }
-    const GeneralSettings &settings() const override { return settings_; }
-    QString programFolder() const override { return folder_; }
-    QString readerProgramCommand() const override { return QString(); }
-    ProgressDisplay &progressDisplay() override { return progress_; }
-    void sabit_Click() override {}
-    clsDialog &fileDialog() override { return dialog_; }
-    QString &readerFilePath() override { return readerFile_; }
-    QString &deletePromptPrefix() override { return prefix_; }
-    QVariant &selectedPosition() override { return position_; }
-
-private:
-    class NoProgress final : public ProgressDisplay {
-    public:
-        ProgressState &state() override { return state_; }
-        void start() override {}
-        void showPercent() override {}
-        void hide() override {}
-
-    private:
-        ProgressState state_;
-    };
-    QString folder_;
-    DataStore store_;
-    CurrentExamState state_;
-    GeneralSettings settings_;
-    NoProgress progress_;
-    clsDialog dialog_;
-    QString readerFile_;
-    QString prefix_;
-    QVariant position_;
-    bool locked_ = false;
-};
-
 // Sheets whose names repeat rarely: "ARANAN" every 10,000th sheet, the others from a list.
 QByteArray readerFile(int sheets)
 {
@@ -135,6 +75,7 @@ void runSheetEditorBench(int sheets)
     if (sheets <= 0)
         sheets = 100000;
     BenchInterface quiet;
+    quiet.pumpEvents = false;
     setUserInterface(&quiet);
     QTemporaryDir dir;
     if (!dir.isValid()) {
@@ -155,7 +96,7 @@ void runSheetEditorBench(int sheets)
             return;
         }
     }
-    BenchServices services(folder);
+    BenchServices services(folder, ExamMode::Multi);
     if (!services.open()) {
         fail("the data store did not open");
         return;
@@ -202,9 +143,9 @@ void runSheetEditorBench(int sheets)
     slowest = 0;
     int found = 0;
     for (int i = 0; i < sheets / 10000 + 1; ++i) {
-        quiet.messages = 0;
+        quiet.messages.clear();
         slowest = std::max(slowest, press(sheets::EditorAction::Search));
-        if (quiet.messages == 0)
+        if (quiet.messages.isEmpty())
             ++found;
     }
     if (found != (sheets + 4999) / 10000)
@@ -253,9 +194,9 @@ void runSheetEditorBench(int sheets)
     report("grid: close", seconds(t), 0.2);
 
     // 5. "Çıkış".
-    quiet.messages = 0;
+    quiet.messages.clear();
     report("\"Çıkış\": write every sheet back", press(sheets::EditorAction::Exit), 1.0);
-    if (frame->isVisible() || quiet.messages != 0)
+    if (frame->isVisible() || !quiet.messages.isEmpty())
         fail("the write-back failed");
     setUserInterface(nullptr);
     reportPeakMemory(400);

@@ -13,6 +13,7 @@
 #include "sheets/ReaderFile.h"
 
 #include "Bench.h"
+#include "BenchServices.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,18 +29,6 @@ using namespace tezra::bench;
 namespace {
 
 // The imports set the busy pointer; the benchmark has no one to show it to.
-class QuietInterface final : public UserInterface {
-public:
-    void message(const QString &, MessageIcon, const QString &) override {}
-    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Cancel; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
-    QString openFileName(const FileDialogRequest &) override { return QString(); }
-    QString saveFileName(const FileDialogRequest &) override { return QString(); }
-    void endProgram(int) override {}
-    void setBusy(bool) override {}
-    void processEvents() override {}
-};
-
 QByteArray readerFile(int sheets)
 {
     static const char *const names[] = {"\xC7" "A\xD0" "LAR \xDE\xDC" "KR\xDC", "AY\xDE" "E YILMAZ", "\xDD" "LKER I\xDEIK",
@@ -62,7 +51,8 @@ void runSheetsBench(int sheets)
 {
     if (sheets <= 0)
         sheets = 100000;
-    QuietInterface quiet;
+    BenchInterface quiet;
+    quiet.pumpEvents = false;
     setUserInterface(&quiet);
     QTemporaryDir dir;
     if (!dir.isValid()) {

@@ -21,6 +21,7 @@
 #include "services/ProgressDisplay.h"
 
 #include "Bench.h"
+#include "BenchServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -40,79 +41,6 @@ namespace {
 
 // Answers the evaluation's name box with "DBS" and its question with OK; lets the event
 // queue run as the real interface does.
-class HeadlessUserInterface final : public UserInterface {
-public:
-    void message(const QString &text, MessageIcon, const QString &) override { messages.append(text); }
-    Answer question(const QString &, Buttons, MessageIcon, const QString &) override { return Answer::Ok; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return QStringLiteral("DBS");
-    }
-    QString openFileName(const FileDialogRequest &) override { return QString(); }
-    QString saveFileName(const FileDialogRequest &) override { return QString(); }
-    void endProgram(int) override {}
-    void setBusy(bool) override {}
-    void processEvents() override
-    {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        ++pumps;
-    }
-    QStringList messages;
-    long pumps = 0;
-};
-
-class CountingProgress final : public ProgressDisplay {
-public:
-    ProgressState &state() override { return state_; }
-    void start() override {}
-    void showPercent() override { ++shown; }
-    void hide() override {}
-    long shown = 0;
-
-private:
-    ProgressState state_;
-};
-
-class BenchServices final : public MainServices {
-public:
-    explicit BenchServices(const QString &folder) : folder_(folder), store_(folder) {}
-    bool open() { return store_.open(); }
-
-    ExamMode mode() const override { return ExamMode::Single; }
-    void lockMainMenus() override { locked_ = true; }
-    void unlockMainMenus() override { locked_ = false; }
-    bool menusLocked() const override { return locked_; }
-    void updateCaption() override {}
-    void setStatusText(const QString &text) override { status = text; }
-    void repaintToolbar() override {}
-    void setListSortChoices(const QString &, const QString &) override {}
-    DataStore &store() override { return store_; }
-    CurrentExamState &examState() override { return state_; }
-    const GeneralSettings &settings() const override { return settings_; }
-    QString programFolder() const override { return folder_; }
-    QString readerProgramCommand() const override { return QString(); }
-    ProgressDisplay &progressDisplay() override { return progress; }
-    void sabit_Click() override {}
-    clsDialog &fileDialog() override { return dialog_; }
-    QString &readerFilePath() override { return readerFile_; }
-    QString &deletePromptPrefix() override { return prefix_; }
-    QVariant &selectedPosition() override { return position_; }
-
-    CountingProgress progress;
-    QString status;
-
-private:
-    QString folder_;
-    DataStore store_;
-    CurrentExamState state_;
-    GeneralSettings settings_;
-    clsDialog dialog_;
-    QString readerFile_;
-    QString prefix_;
-    QVariant position_;
-    bool locked_ = false;
-};
-
 // A reader file of `sheets` lines: Turkish names, group numbers of 40 groups, the five
 // booklets, answers of A to E with blanks and invalid marks.
 QByteArray readerFile(int sheets)
@@ -157,9 +85,11 @@ void runSingleEvaluationBench(int sheets)
     }
     std::printf("tezra_bench: %d single-course sheets, one core, headless\n", sheets);
 
-    HeadlessUserInterface headless;
+    BenchInterface headless;
+    headless.answer = Answer::Ok;
+    headless.typed = QStringLiteral("DBS");
     setUserInterface(&headless);
-    BenchServices services(folder);
+    BenchServices services(folder, ExamMode::Single);
     if (!services.open()) {
         fail("program folder not opened");
         return;
