@@ -4,6 +4,7 @@
 // shows a window, a progress display that counts, and the main window's services over a real
 // data store in a temporary program folder.
 
+#include "Bench.h"
 #include "base/UserInterface.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -12,7 +13,9 @@
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <cstring>
 #include <QStringList>
 #include <QVariant>
 
@@ -102,5 +105,28 @@ private:
     QVariant position_;
     bool locked_ = false;
 };
+
+// A multi-course reader file of that many sheets (Windows-1254 bytes, CR LF): Turkish names
+// from a short list, numbers counting up from 20240000, booklets A to E, each answer one of
+// the characters of `answers`. With a `marker`, every 10,000th sheet (from the 5,000th) has
+// that name, so that a search has rare rows to find.
+inline QByteArray multiCourseReaderFile(int sheets, const char *answers, const char *marker = nullptr)
+{
+    static const char *const names[] = {"\xC7" "A\xD0" "LAR \xDE\xDC" "KR\xDC", "AY\xDE" "E YILMAZ", "\xDD" "LKER I\xDEIK",
+                                        "G\xDC" "L\xDE" "EN \xD6Z", "MEHMET \xC7" "EL\xDD" "K"};
+    const int alphabet = int(std::strlen(answers));
+    XorShift random;
+    QByteArray file;
+    file.reserve(qsizetype(sheets) * 283);
+    for (int i = 0; i < sheets; ++i) {
+        QByteArray line = QByteArray(marker && i % 10000 == 5000 ? marker : names[random.below(5)]).leftJustified(20, ' ');
+        line += QByteArray::number(20240000 + i).leftJustified(10, ' ');
+        line += char('A' + random.below(5));
+        for (int q = 0; q < 250; ++q)
+            line += answers[random.below(alphabet)];
+        file += line + "\r\n";
+    }
+    return file;
+}
 
 } // namespace tezra::bench

@@ -45,26 +45,6 @@ using namespace tezra::bench;
 
 namespace {
 
-// Answers the file dialog of "&Kontrol" with the reader file; shows nothing.
-// Sheets whose names repeat rarely: "ARANAN" every 10,000th sheet, the others from a list.
-QByteArray readerFile(int sheets)
-{
-    static const char *const names[] = {"\xC7" "A\xD0" "LAR \xDE\xDC" "KR\xDC", "AY\xDE" "E YILMAZ", "\xDD" "LKER I\xDEIK",
-                                        "G\xDC" "L\xDE" "EN \xD6Z", "MEHMET \xC7" "EL\xDD" "K"};
-    XorShift random;
-    QByteArray file;
-    file.reserve(qsizetype(sheets) * 283);
-    for (int i = 0; i < sheets; ++i) {
-        QByteArray line = QByteArray(i % 10000 == 5000 ? "ARANAN" : names[random.below(5)]).leftJustified(20, ' ');
-        line += QByteArray::number(20240000 + i).leftJustified(10, ' ');
-        line += char('A' + random.below(5));
-        for (int q = 0; q < 250; ++q)
-            line += " ABCDE"[random.below(6)];
-        file += line + "\r\n";
-    }
-    return file;
-}
-
 double seconds(QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e9;
@@ -90,7 +70,7 @@ void runSheetEditorBench(int sheets)
     quiet.file = QDir(folder).filePath(QStringLiteral("oku.dat"));
     {
         QFile f(quiet.file);
-        const QByteArray bytes = readerFile(sheets);
+        const QByteArray bytes = multiCourseReaderFile(sheets, " ABCDE", "ARANAN");
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             fail("reader file not written");
             return;

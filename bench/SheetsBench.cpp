@@ -28,25 +28,6 @@ using namespace tezra::bench;
 
 namespace {
 
-// The imports set the busy pointer; the benchmark has no one to show it to.
-QByteArray readerFile(int sheets)
-{
-    static const char *const names[] = {"\xC7" "A\xD0" "LAR \xDE\xDC" "KR\xDC", "AY\xDE" "E YILMAZ", "\xDD" "LKER I\xDEIK",
-                                        "G\xDC" "L\xDE" "EN \xD6Z", "MEHMET \xC7" "EL\xDD" "K"};
-    XorShift random;
-    QByteArray file;
-    file.reserve(qsizetype(sheets) * 283);
-    for (int i = 0; i < sheets; ++i) {
-        QByteArray line = QByteArray(names[random.below(5)]).leftJustified(20, ' ');
-        line += QByteArray::number(20240000 + i).leftJustified(10, ' ');
-        line += char('A' + random.below(5));
-        for (int q = 0; q < 250; ++q)
-            line += " ABCDEabcde*"[random.below(12)];
-        file += line + "\r\n";
-    }
-    return file;
-}
-
 void runSheetsBench(int sheets)
 {
     if (sheets <= 0)
@@ -71,7 +52,7 @@ void runSheetsBench(int sheets)
 
     QByteArray expected;
     {
-        const QByteArray bytes = readerFile(sheets);
+        const QByteArray bytes = multiCourseReaderFile(sheets, " ABCDEabcde*");
         QFile f(filePath);
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
             fail("reader file not written");
