@@ -56,10 +56,11 @@ QString databaseBusy()
            + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar değerlendirin.");
 }
 
-QString notStored()
+QString notStored(const QString &reason)
 {
-    return QStringLiteral("Değerlendirme sonuçları kaydedilemedi.") + LineBreak
-           + QStringLiteral("Lütfen tekrar değerlendirin.");
+    return QStringLiteral("Değerlendirme sonuçları kaydedilemedi: ") + reason + LineBreak
+           + QStringLiteral("Önceki sonuçlar değişmedi. Diskte yer olduğunu ve program klasörüne "
+                            "yazılabildiğini denetleyip tekrar değerlendirin.");
 }
 
 } // namespace messages
@@ -170,7 +171,7 @@ void leaveEvaluation(MainServices &services, data::Database *writing)
             if (writing->inTransaction())
                 writing->rollback().ignore();
             services.setStatusText(QString());
-            ui().message(messages::notStored());
+            ui().message(messages::notStored(s.message()));
         }
     }
     ui().setBusy(false);

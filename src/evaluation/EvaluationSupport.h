@@ -48,7 +48,7 @@ QString resultsTableUnavailable(const QString &tableName);
 // The evaluation could not take hold of the database to write (another program writing).
 QString databaseBusy();
 // The results could not be stored at the end; nothing of the run was kept.
-QString notStored();
+QString notStored(const QString &reason);
 } // namespace messages
 
 // The constants phase of both evaluations: selects the index S_NO of sabit and seeks the

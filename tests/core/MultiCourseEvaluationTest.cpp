@@ -8,6 +8,7 @@
 #include "evaluation/EvaluationSupport.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
+#include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
@@ -618,6 +619,36 @@ TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
 
 // -------------------------------------------------------------------------------------------
 // A run that ends midway leaves the previous results, sheets and names as they were.
+
+TEST_F(MultiCourseEvaluation, ADiskThatFillsUpKeepsThePreviousStateAndSaysWhy)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    evaluate({writeReader({{u"Eski"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}})});
+    const QList<Row> resultsBefore = rows();
+    const QList<Row> sheetsBefore = rows(u"OSGECICI"_qs);
+    ASSERT_EQ(resultsBefore.size(), 1);
+    const QString path = writeReader({{u"Yeni 1"_qs, u"2"_qs, u"A"_qs, u"AA"_qs}, {u"Yeni 2"_qs, u"3"_qs, u"A"_qs, u"BB"_qs}});
+
+    // The connections write through a disk that has no room left.
+    test::FailingDisk disk;
+    app.store().closeConnections();
+    ASSERT_TRUE(app.store().reopenConnections().ok());
+    startCommand();
+    test::FailingDisk::failEveryWrite(SQLITE_FULL);
+    evaluate({path});
+    test::FailingDisk::heal();
+    ASSERT_TRUE(test::FailingDisk::failed()) << "the evaluation never reached the disk";
+
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(u" | ").toStdString();
+    const QString shown = ui.messages().constFirst();
+    EXPECT_TRUE(shown.startsWith(u"Değerlendirme sonuçları kaydedilemedi: "_qs)) << shown.toStdString();
+    EXPECT_GT(shown.indexOf(LineBreak + u"Önceki sonuçlar değişmedi."_qs), 40) << "the engine's reason comes first";
+    EXPECT_TRUE(app.statusText.isEmpty()) << "no completion is reported";
+    expectCommonExit();
+    EXPECT_EQ(rows(), resultsBefore);
+    EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
+}
 
 TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
 {
