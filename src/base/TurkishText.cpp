@@ -81,13 +81,23 @@ QChar toUpperTurkish(QChar c)
     return up.isNull() ? c : up;
 }
 
-QString toUpperTurkish(QStringView s)
+namespace {
+
+// The text with every character mapped by one of the character rules.
+QString mapped(QStringView s, QChar (*rule)(QChar))
 {
     QString out;
     out.reserve(s.size());
     for (QChar c : s)
-        out.append(toUpperTurkish(c));
+        out.append(rule(c));
     return out;
+}
+
+} // namespace
+
+QString toUpperTurkish(QStringView s)
+{
+    return mapped(s, static_cast<QChar (*)(QChar)>(&toUpperTurkish));
 }
 
 QChar toUpperAnswer(QChar c)
@@ -99,11 +109,7 @@ QChar toUpperAnswer(QChar c)
 
 QString toUpperAnswer(QStringView s)
 {
-    QString out;
-    out.reserve(s.size());
-    for (QChar c : s)
-        out.append(toUpperAnswer(c));
-    return out;
+    return mapped(s, static_cast<QChar (*)(QChar)>(&toUpperAnswer));
 }
 
 QChar toLowerTurkish(QChar c)
