@@ -1,5 +1,6 @@
 #include "exams/ExamDefinitions.h"
 
+#include "base/KeyCodes.h"
 #include "base/NumericValue.h"
 #include "data/Recordset.h"
 #include "exams/StoredValues.h"
@@ -81,16 +82,24 @@ QString refusedValueMessage(const QString &label)
     return label + QStringLiteral(" kutusundaki değer kaydedilemiyor.\rLütfen değeri düzeltip tekrar kaydediniz.");
 }
 
+namespace {
+
+// What to do when the database refuses the exam's row, after the engine's reason.
+QString writeRefusedAdvice()
+{
+    return LineBreak + QStringLiteral("Lütfen program klasörüne yazılabildiğinden emin olup tekrar deneyiniz.");
+}
+
+} // namespace
+
 QString rowNotStoredMessage(const QString &reason)
 {
-    return QStringLiteral("Sınav bilgileri kaydedilemedi: ") + reason +
-           QStringLiteral("\rLütfen program klasörüne yazılabildiğinden emin olup tekrar deneyiniz.");
+    return QStringLiteral("Sınav bilgileri kaydedilemedi: ") + reason + writeRefusedAdvice();
 }
 
 QString rowNotCreatedMessage(const QString &reason)
 {
-    return QStringLiteral("Sınavın kaydı oluşturulamadı: ") + reason +
-           QStringLiteral("\rLütfen program klasörüne yazılabildiğinden emin olup tekrar deneyiniz.");
+    return QStringLiteral("Sınavın kaydı oluşturulamadı: ") + reason + writeRefusedAdvice();
 }
 
 Status addExamRow(data::Recordset *sabit, const QString &examNo)
