@@ -400,8 +400,8 @@ void MainWindow::sabit_Click()
     }
 }
 
-// The commands of the answer keys and sheets, the evaluation, the lists and the question
-// analysis are reached from here; their windows come with those parts of the program.
+// The commands of the answer keys and sheets, the group codes and the evaluation hand over
+// to their subsystems; the lists and the question analysis are not built yet.
 void MainWindow::grupgir_Click()
 {
     sheets::GroupCodesDialog::grupgir_Click(*this, this);
