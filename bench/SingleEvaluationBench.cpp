@@ -151,7 +151,7 @@ void runSingleEvaluationBench(int sheets)
             groups.push_back(s.number);
         }
         const double graded = timer.nsecsElapsed() / 1e9;
-        const std::vector<int> overall = evaluation::overallRanks(scores);
+        const std::vector<int> overall = evaluation::ranksByTotal(scores);
         const std::vector<int> inGroup = evaluation::groupRanks(groups, overall);
         std::printf("%-58s %8.3f s\n", "grading alone, in memory", graded);
         std::printf("%-58s %8.3f s\n", "overall and group ranks alone, in memory", timer.nsecsElapsed() / 1e9 - graded);

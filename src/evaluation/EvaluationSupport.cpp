@@ -10,6 +10,7 @@
 #include "services/ProgressDisplay.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace tezra::evaluation {
 
@@ -128,6 +129,18 @@ std::vector<PreparedCode> prepareKey(QStringView key, int positions)
     for (int i = 0; i < positions; ++i)
         codes[std::size_t(i)] = PreparedCode::of(keyCodeAt(key, i));
     return codes;
+}
+
+std::vector<int> ranksByTotal(const std::vector<float> &storedTotals)
+{
+    std::vector<int> order(storedTotals.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return storedTotals[std::size_t(a)] > storedTotals[std::size_t(b)]; });
+    std::vector<int> ranks(storedTotals.size());
+    for (std::size_t r = 0; r < order.size(); ++r)
+        ranks[std::size_t(order[r])] = int(r) + 1;
+    return ranks;
 }
 
 void ProgressSteps::begin(double total)

@@ -138,6 +138,10 @@ inline GradedPosition gradePosition(QChar keyCode, QChar answer)
     return gradePosition(PreparedCode::of(keyCode), answer);
 }
 
+// Ranks by score as stored (single precision), 1 for the highest; equal scores get distinct
+// consecutive ranks, the sheet read first the better one.
+std::vector<int> ranksByTotal(const std::vector<float> &storedTotals);
+
 // The progress of one pass: begin() sets the step total, resets the count and starts the
 // display; step() adds one and shows the percentage. The display is painted again, and the
 // event queue let run once, when the percentage it shows changes, and at least every 50 ms

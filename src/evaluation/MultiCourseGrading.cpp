@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace tezra::evaluation {
 
@@ -154,18 +153,6 @@ SheetScores scoreMultiCourseSheet(const SheetGrade &grade, const CourseLayout &l
         s.groupScore[std::size_t(g)] =
             Net(s.groupCorrect[std::size_t(g)], s.groupWrong[std::size_t(g)], rules.penaltyDivisor);
     return s;
-}
-
-std::vector<int> ranksByTotal(const std::vector<float> &storedTotals)
-{
-    std::vector<int> order(storedTotals.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return storedTotals[std::size_t(a)] > storedTotals[std::size_t(b)]; });
-    std::vector<int> ranks(storedTotals.size());
-    for (std::size_t r = 0; r < order.size(); ++r)
-        ranks[std::size_t(order[r])] = int(r) + 1;
-    return ranks;
 }
 
 } // namespace tezra::evaluation

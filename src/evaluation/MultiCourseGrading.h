@@ -108,8 +108,4 @@ struct SheetScores {
 // and the exam has questions.
 SheetScores scoreMultiCourseSheet(const SheetGrade &grade, const CourseLayout &layout, const ScoreRules &rules);
 
-// Ranks by total score as stored (single precision), 1 for the highest; equal totals get
-// distinct consecutive ranks, the sheet read first the better one.
-std::vector<int> ranksByTotal(const std::vector<float> &storedTotals);
-
 } // namespace tezra::evaluation

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <optional>
 
 namespace tezra::evaluation {
@@ -224,17 +223,6 @@ double scoreCoefficient(const QVariant &sozSap)
     return numericValue(text);
 }
 
-std::vector<int> overallRanks(const std::vector<float> &scores)
-{
-    std::vector<int> order(scores.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return scores[a] > scores[b]; });
-    std::vector<int> ranks(scores.size());
-    for (std::size_t r = 0; r < order.size(); ++r)
-        ranks[std::size_t(order[r])] = int(r) + 1;
-    return ranks;
-}
-
 QByteArray groupKey(QStringView number)
 {
     const QString trimmed = text::trimBlanks(number);
@@ -375,7 +363,7 @@ void EvaluateSingleCourseExam(MainServices &services)
             scores[i] = graded[i].score;
             groups[i] = sheets[i].number;
         }
-        overall = overallRanks(scores);
+        overall = ranksByTotal(scores);
         inGroup = groupRanks(groups, overall);
     }
 

@@ -67,9 +67,6 @@ SingleCourseGrade gradeSingleCourseSheet(const std::vector<PreparedCode> &key, Q
 // decimal point; a text that holds no number gives 0.
 double scoreCoefficient(const QVariant &sozSap);
 
-// Overall ranks: 1 for the highest score; equal scores in the order of the sheets, the sheet
-// read first ranked better.
-std::vector<int> overallRanks(const std::vector<float> &scores);
 
 // The group of a group number (E_Grno): numbers of one whole-number value, blanks around the
 // digits aside and of any length, are one group ("07", " 7", "7"); any other text is the group
@@ -79,7 +76,7 @@ QByteArray groupKey(QStringView number);
 bool sameGroup(QStringView a, QStringView b);
 
 // Ranks within the groups: 1, 2, 3, ... among the rows of one group in the order of their
-// overall ranks, which are the numbers 1 to N each once (as overallRanks gives them).
+// overall ranks, which are the numbers 1 to N each once (as ranksByTotal gives them).
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall);
 
 } // namespace tezra::evaluation
