@@ -9,6 +9,7 @@
 #include "evaluation/EvaluationSupport.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
+#include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
@@ -461,6 +462,41 @@ TEST_F(SingleCourseEvaluation, AResultsTableThatCanBeNeitherOpenedNorCreatedTouc
     EXPECT_EQ(services.statusText, QString());
 }
 
+TEST_F(SingleCourseEvaluation, ADiskThatFillsUpKeepsThePreviousStateAndSaysWhy)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
+    evaluate();
+    const std::vector<Row> before = resultRows();
+    ASSERT_EQ(before.size(), 1u);
+    writeFile({line(QStringLiteral("YENİ 1"), QStringLiteral("2"), QStringLiteral("A"), marks(6, 0)),
+               line(QStringLiteral("YENİ 2"), QStringLiteral("3"), QStringLiteral("A"), marks(7, 1))});
+
+    // The connections write through a disk that has no room left.
+    test::FailingDisk disk;
+    services.store().closeConnections();
+    ASSERT_TRUE(services.store().reopenConnections().ok());
+    ui.clear();
+    services.calls.clear();
+    ui.answerQuestion(Answer::Ok);
+    test::FailingDisk::failEveryWrite(SQLITE_FULL);
+    evaluate();
+    test::FailingDisk::heal();
+    ASSERT_TRUE(test::FailingDisk::failed()) << "the evaluation never reached the disk";
+
+    ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(u" | ").toStdString();
+    const QString shown = ui.messages().constFirst();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Değerlendirme sonuçları kaydedilemedi: "))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(LineBreak + QStringLiteral("Önceki sonuçlar değişmedi."))) << shown.toStdString();
+    EXPECT_TRUE(services.statusText.isEmpty()) << "no completion is reported";
+    expectExited();
+    const std::vector<Row> after = resultRows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].name.trimmed(), QStringLiteral("ESKİ"));
+    EXPECT_EQ(after[0].correct, before[0].correct);
+    EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ").leftJustified(20, u' ')});
+}
+
 TEST_F(SingleCourseEvaluation, CoefficientsAndPenaltiesAsTheConstantsHoldThem)
 {
     struct Case {
@@ -491,10 +527,10 @@ TEST_F(SingleCourseEvaluation, CoefficientsAndPenaltiesAsTheConstantsHoldThem)
 
 TEST(SingleCourseRanks, OverallByScoreTheSheetReadFirstAheadOnEqualScores)
 {
-    EXPECT_EQ(overallRanks({40, 70, 70, 55}), (std::vector<int>{4, 1, 2, 3}));
-    EXPECT_EQ(overallRanks({0, 0, 0}), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(overallRanks({-2, 0, 2.5f}), (std::vector<int>{3, 2, 1}));
-    EXPECT_TRUE(overallRanks({}).empty());
+    EXPECT_EQ(ranksByTotal({40, 70, 70, 55}), (std::vector<int>{4, 1, 2, 3}));
+    EXPECT_EQ(ranksByTotal({0, 0, 0}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ranksByTotal({-2, 0, 2.5f}), (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(ranksByTotal({}).empty());
 }
 
 TEST(SingleCourseRanks, GroupsOfOneValueRankedInTheOrderOfTheOverallRank)
