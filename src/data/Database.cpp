@@ -54,6 +54,19 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("veritabanı açık değil");
 }
 
+// Why a file cannot be opened as an existing database without the engine: it is missing or
+// no plain file, or it is empty. SQLite takes an empty file for an empty database and would
+// write into it; an empty file is no database of this program. Empty when it may be opened.
+QString unopenableFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 bulunamadı").arg(path);
+    if (info.size() == 0)
+        return QStringLiteral("%1 bir veritabanı değil").arg(path);
+    return QString();
+}
+
 bool validName(const QString &name)
 {
     return !name.isEmpty() && !name.contains(QChar(0));
@@ -415,15 +428,10 @@ Result<std::unique_ptr<Database>> Database::create(const QString &path)
 
 Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool create)
 {
-    const QFileInfo info(path);
-    if (create && info.exists())
+    if (create && QFileInfo::exists(path))
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 zaten var").arg(path));
-    if (!create && !info.isFile())
-        return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 bulunamadı").arg(path));
-    // SQLite takes an empty file for an empty database and would write into it; an empty
-    // file is no database of this program.
-    if (!create && info.size() == 0)
-        return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 bir veritabanı değil").arg(path));
+    if (const QString refused = create ? QString() : unopenableFile(path); !refused.isEmpty())
+        return Result<std::unique_ptr<Database>>::failure(refused);
 
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
@@ -876,8 +884,8 @@ Result<std::unique_ptr<ExclusiveFile>> ExclusiveFile::take(const QString &path, 
     using R = Result<std::unique_ptr<ExclusiveFile>>;
     if (inUse)
         *inUse = false;
-    if (!QFileInfo(path).isFile())
-        return R::failure(QStringLiteral("%1 bulunamadı").arg(path));
+    if (const QString refused = unopenableFile(path); !refused.isEmpty())
+        return R::failure(refused);
     if (Database::openConnectionCount(path) > 0) {
         if (inUse)
             *inUse = true;

@@ -346,6 +346,31 @@ TEST(FileMaintenance, ADamagedDatabaseKeepsItsGoodBackup)
     EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen());
 }
 
+TEST(FileMaintenance, AnEmptyDatabaseFileStopsTheRunAndKeepsItsGoodBackup)
+{
+    ProgramFolder folder;
+    DataStore store(folder.folder());
+    ASSERT_TRUE(store.open());
+    FileMaintenance maintenance(store, [](const QString &) {});
+    ASSERT_TRUE(maintenance.run().ok()); // good backups of both databases
+    store.closeConnections();
+    const QMap<QString, QByteArray> before = maintenanceFiles(folder);
+
+    // dbs.db lost its content, as after a full disk outside the program.
+    QFile emptied(folder.path(files::singleDatabase));
+    ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    emptied.close();
+    store.reopenConnections().ignore();
+
+    const Status s = maintenance.run();
+    ASSERT_FALSE(s.ok()) << "an empty file is no database to compact";
+    EXPECT_TRUE(s.message().contains(QStringLiteral("dbs.db açılamadı"))) << qPrintable(s.message());
+    EXPECT_EQ(QFileInfo(folder.path(files::singleDatabase)).size(), 0) << "nothing is written into it";
+    EXPECT_EQ(folder.digest(files::singleBackup), before[files::singleBackup]) << "the good backup is kept";
+    EXPECT_EQ(folder.digest(files::multiDatabase), before[files::multiDatabase]);
+    EXPECT_FALSE(folder.exists(files::temporaryCopy));
+}
+
 TEST(FileMaintenance, AnotherProgramUsingADatabaseStopsTheRunBeforeAnythingChanges)
 {
     ProgramFolder folder;

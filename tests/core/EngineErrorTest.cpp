@@ -252,3 +252,23 @@ TEST_F(EngineErrorTest, AWalkPassesOverRowsAnotherProgramDeletedWithoutEmptyValu
     EXPECT_LT(seen.size(), 20000 - 4000) << "the walk went on after the deleted rows";
     EXPECT_EQ(rs->recordCount(), 15010);
 }
+
+// ---------------------------------------------------------------------------------------
+// Files that are no database
+
+TEST_F(EngineErrorTest, AnEmptyFileOrAFolderIsNoDatabaseToCompact)
+{
+    QFile empty(path(u"bos.db"_qs));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(u"klasor.db"_qs));
+    for (const QString &name : {u"bos.db"_qs, u"klasor.db"_qs}) {
+        SCOPED_TRACE(name.toStdString());
+        bool inUse = true;
+        EXPECT_FALSE(ExclusiveFile::take(path(name), &inUse).ok());
+        EXPECT_FALSE(inUse);
+        EXPECT_FALSE(Database::compact(path(name), path(u"kopya.db"_qs)).ok());
+        EXPECT_FALSE(QFileInfo::exists(path(u"kopya.db"_qs)));
+    }
+    EXPECT_EQ(bytesOf(u"bos.db"_qs), QByteArray());
+}
