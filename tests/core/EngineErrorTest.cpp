@@ -19,6 +19,7 @@ using namespace tezra::data;
 using tezra::test::addValues;
 using tezra::test::columnTexts;
 using tezra::test::FailingDisk;
+using tezra::test::indexNames;
 
 namespace {
 
@@ -251,6 +252,53 @@ TEST_F(EngineErrorTest, AWalkPassesOverRowsAnotherProgramDeletedWithoutEmptyValu
     EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
     EXPECT_LT(seen.size(), 20000 - 4000) << "the walk went on after the deleted rows";
     EXPECT_EQ(rs->recordCount(), 15010);
+}
+
+// ---------------------------------------------------------------------------------------
+// A disk that fails at the end
+
+TEST_F(EngineErrorTest, ACommitTheDiskRefusesStoresNothingAndSaysSo)
+{
+    makeTable(3);
+    for (const bool bulk : {false, true}) {
+        SCOPED_TRACE(bulk ? "indexes made again at the commit" : "a few rows");
+        FailingDisk disk;
+        auto db = open();
+        ASSERT_TRUE(db);
+        auto rs = table(*db, u"t"_qs);
+        ASSERT_TRUE(db->beginTransaction().ok());
+        for (int i = 0; i < (bulk ? 3000 : 5); ++i)
+            ASSERT_TRUE(addValues(*rs, {{u"Ad"_qs, name(100 + i)}, {u"No"_qs, 100 + i}}));
+        FailingDisk::failEveryWrite(SQLITE_FULL);
+        const Status committed = db->commit();
+        FailingDisk::heal();
+        EXPECT_FALSE(committed.ok()) << "a commit the disk refused is no success";
+        ASSERT_TRUE(FailingDisk::failed()) << "the commit never reached the disk";
+        if (db->inTransaction()) {
+            EXPECT_TRUE(db->rollback().ok());
+        }
+        EXPECT_FALSE(db->inTransaction());
+
+        auto check = open();
+        auto stored = table(*check, u"t"_qs);
+        EXPECT_EQ(stored->recordCount(), 3) << "nothing of the transaction is stored";
+        EXPECT_EQ(indexNames(*check->tableDef(u"t"_qs)), QStringList{u"Ad"_qs});
+    }
+}
+
+TEST_F(EngineErrorTest, ACompactionTheDiskRefusesLeavesNoCopyAndTheSourceAsItWas)
+{
+    makeTable(300);
+    const QByteArray before = bytesOf(u"test.db"_qs);
+    {
+        FailingDisk disk;
+        FailingDisk::failEveryWrite(SQLITE_FULL);
+        const Status s = Database::compact(path(u"test.db"_qs), path(u"kopya.db"_qs));
+        FailingDisk::heal();
+        EXPECT_FALSE(s.ok());
+    }
+    EXPECT_EQ(filesInFolder(), QStringList{u"test.db"_qs});
+    EXPECT_EQ(bytesOf(u"test.db"_qs), before);
 }
 
 // ---------------------------------------------------------------------------------------
