@@ -215,21 +215,38 @@ Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &l
                                + shownPath(path) + QStringLiteral(" dosyasının yazılabildiğini denetleyip tekrar deneyin."));
     };
 
+    const auto unreadable = [&failure, &path] {
+        return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
+    };
     const qsizetype lineBytes = lineWidth(layout) + 2;
+    const int rows = osgecici.recordCount();
     QByteArray out;
-    out.reserve(qsizetype(osgecici.recordCount()) * lineBytes);
-    for (Status s = osgecici.moveFirst(); !osgecici.eof(); s = osgecici.moveNext()) {
-        if (!s)
-            return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
+    out.reserve(qsizetype(rows) * lineBytes);
+    // A move or a read that fails ends the walk past the last row: the file would lose the
+    // rows after it, so the failure is told and the file is left as it was. The first move
+    // fails on an empty table too, which gives an empty file.
+    Status s = osgecici.moveFirst();
+    if (!s && rows == 0)
+        s = Status::success();
+    for (; s && !osgecici.eof(); s = osgecici.moveNext()) {
         const qsizetype start = out.size();
         out.resize(start + lineBytes);
         char *at = out.data() + start;
-        for (std::size_t k = 0; k < layout.columns.size(); ++k)
-            at = putField(at, positions[k] < 0 ? QString() : osgecici.value(positions[k]).toString(),
-                          layout.columns[k].width);
+        for (std::size_t k = 0; k < layout.columns.size(); ++k) {
+            QString value;
+            if (positions[k] >= 0) {
+                Result<QVariant> read = osgecici.read(positions[k]);
+                if (!read)
+                    return unreadable();
+                value = read->toString();
+            }
+            at = putField(at, value, layout.columns[k].width);
+        }
         *at++ = '\r';
         *at = '\n';
     }
+    if (!s)
+        return unreadable();
     if (Status written = settingsfiles::writeAtomically(path, out); !written)
         return failure(written.message());
     return Status::success();

@@ -342,4 +342,39 @@ TEST_F(ReaderFile, AWriteBackThatFailsMidwayLeavesTheOldFile)
     EXPECT_FALSE(sheets::WriteBackSheetsMulti(path(QStringLiteral("yok/oku.dat")), *multi).ok());
 }
 
+// Rows that cannot be read (a damaged page of the table, its index whole) fail the write-back
+// at the first of them: the file keeps all its sheets rather than losing those after it.
+TEST_F(ReaderFile, RowsThatCannotBeReadLeaveTheOldFile)
+{
+    {
+        std::unique_ptr<data::Database> db = create(QStringLiteral("hasarli.db"));
+        ASSERT_TRUE(db->createTable(QStringLiteral("OSGECICI"),
+                                    {data::FieldDef::text(QStringLiteral("E_Adi"), 20),
+                                     data::FieldDef::text(QStringLiteral("E_Grno"), 11),
+                                     data::FieldDef::text(QStringLiteral("E_Kt"), 1),
+                                     data::FieldDef::text(QStringLiteral("E_CevSos"), 100)})
+                        .ok());
+        ASSERT_TRUE(db->createIndex(QStringLiteral("OSGECICI"),
+                                    data::IndexDef{QStringLiteral("Adi"), {QStringLiteral("E_Adi")}})
+                        .ok());
+        std::unique_ptr<data::Recordset> rs = table(*db, QStringLiteral("OSGECICI"));
+        for (const char *name : {"bir", "iki", "üç"})
+            ASSERT_TRUE(addValues(*rs, {{QStringLiteral("E_Adi"), QString::fromUtf8(name)}}));
+    }
+    ASSERT_TRUE(test::damageTable(path(QStringLiteral("hasarli.db")), "OSGECICI"));
+    const QByteArray original = singleLine("eski", "1", "A", "ABCDE") + "\r\n";
+    writeFile(QStringLiteral("DBS.dat"), original);
+
+    std::unique_ptr<data::Database> db = open(QStringLiteral("hasarli.db"));
+    ASSERT_TRUE(db);
+    std::unique_ptr<data::Recordset> rs = table(*db, QStringLiteral("OSGECICI"));
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->setIndex(QStringLiteral("Adi")).ok());
+    const Status s = sheets::WriteBackSheetsSingle(path(QStringLiteral("DBS.dat")), *rs);
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("okunamadı"))) << s.message().toStdString();
+    EXPECT_EQ(bytesOf(QStringLiteral("DBS.dat")), original);
+    EXPECT_FALSE(ui.busy);
+}
+
 } // namespace
