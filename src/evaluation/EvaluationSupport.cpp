@@ -85,6 +85,27 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo)
     return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
 }
 
+ReadSheetFields::ReadSheetFields(const data::Recordset &osgecici, const QString &bookletField)
+    : name(osgecici.fieldPosition(QStringLiteral("E_Adi"))), number(osgecici.fieldPosition(QStringLiteral("E_Grno"))),
+      booklet(osgecici.fieldPosition(bookletField)), answers(osgecici.fieldPosition(QStringLiteral("E_CevSos")))
+{
+}
+
+Status addReadSheet(data::Recordset &osgecici, const ReadSheetFields &fields, const QString &name,
+                    const QString &number, const QString &booklet, const QString &answers)
+{
+    if (Status added = osgecici.addNew(); !added)
+        return added;
+    osgecici.setValue(fields.name, name).ignore();
+    osgecici.setValue(fields.number, number).ignore();
+    osgecici.setValue(fields.booklet, booklet).ignore();
+    osgecici.setValue(fields.answers, answers).ignore();
+    Status stored = osgecici.update();
+    if (!stored)
+        osgecici.cancelUpdate();
+    return stored;
+}
+
 BookletKeys::BookletKeys(data::Recordset &cevap, int length)
 {
     static const QString fields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),

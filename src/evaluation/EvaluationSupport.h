@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Progress.h"
+#include "base/Status.h"
 
 #include <QChar>
 #include <QElapsedTimer>
@@ -59,6 +60,16 @@ bool findExamConstants(MainServices &services, data::Recordset *sabit, const QSt
 // The exam's row of Cevap through its index S_No, or false when the table is empty or has
 // none (the caller shows messages::checkKeys()).
 bool findExamKeys(data::Recordset *cevap, const QString &examNo);
+
+// The fields of OSGECICI that the import of the reader file fills, found once. The booklet
+// field is named E_Kit in the multi-course database and E_Kt in the single-course one.
+struct ReadSheetFields {
+    ReadSheetFields(const data::Recordset &osgecici, const QString &bookletField);
+    int name, number, booklet, answers;
+};
+// Adds one read sheet to OSGECICI; a row that cannot be stored is given up.
+[[nodiscard]] Status addReadSheet(data::Recordset &osgecici, const ReadSheetFields &fields, const QString &name,
+                                  const QString &number, const QString &booklet, const QString &answers);
 
 // The keys of booklets A to E in the key row that is current in cevap, read once; an empty
 // field gives `length` blanks.

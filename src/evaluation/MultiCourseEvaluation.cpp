@@ -238,10 +238,7 @@ private:
         if (!osgecici)
             return;
         osgecici->deleteAll().ignore();
-        const int name = osgecici->fieldPosition(QStringLiteral("E_Adi"));
-        const int number = osgecici->fieldPosition(QStringLiteral("E_Grno"));
-        const int booklet = osgecici->fieldPosition(QStringLiteral("E_Kit"));
-        const int answers = osgecici->fieldPosition(QStringLiteral("E_CevSos"));
+        const ReadSheetFields fields(*osgecici, QStringLiteral("E_Kit"));
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
             Sheet sheet;
@@ -252,13 +249,7 @@ private:
                 if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
                     sheet.name = *it;
             }
-            if (!osgecici->addNew().ok())
-                continue;
-            osgecici->setValue(name, sheet.name).ignore();
-            osgecici->setValue(number, no).ignore();
-            osgecici->setValue(booklet, records_->booklet(r)).ignore();
-            osgecici->setValue(answers, records_->answers(r)).ignore();
-            if (osgecici->update().ok())
+            if (addReadSheet(*osgecici, fields, sheet.name, no, records_->booklet(r), records_->answers(r)).ok())
                 sheets_.push_back(std::move(sheet));
         }
     }

@@ -164,23 +164,10 @@ Result<SingleCourseFile> readSingleCourseFile(const QString &path)
 Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
 {
     Status result = osgecici.deleteAll();
-    const int name = osgecici.fieldPosition(QStringLiteral("E_Adi"));
-    const int number = osgecici.fieldPosition(QStringLiteral("E_Grno"));
-    const int booklet = osgecici.fieldPosition(QStringLiteral("E_Kt"));
-    const int answers = osgecici.fieldPosition(QStringLiteral("E_CevSos"));
+    const ReadSheetFields fields(osgecici, QStringLiteral("E_Kt"));
     for (const SingleCourseSheet &s : sheets) {
-        if (Status added = osgecici.addNew(); !added) {
-            result = added;
-            continue;
-        }
-        osgecici.setValue(name, s.name).ignore();
-        osgecici.setValue(number, s.number).ignore();
-        osgecici.setValue(booklet, s.booklet).ignore();
-        osgecici.setValue(answers, s.answers).ignore();
-        if (Status stored = osgecici.update(); !stored) {
-            osgecici.cancelUpdate();
+        if (Status stored = addReadSheet(osgecici, fields, s.name, s.number, s.booklet, s.answers); !stored)
             result = stored;
-        }
     }
     return result;
 }
