@@ -116,11 +116,6 @@ BookletKeys::BookletKeys(data::Recordset &cevap, int length)
     }
 }
 
-QString bookletKey(data::Recordset &cevap, QStringView booklet, int length)
-{
-    return BookletKeys(cevap, length).of(booklet);
-}
-
 QChar lowerMark(QChar c)
 {
     const char16_t u = c.unicode();

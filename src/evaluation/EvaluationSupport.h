@@ -86,8 +86,6 @@ struct BookletKeys {
     }
     std::array<QString, 5> keys;
 };
-// The same for one booklet letter, reading the key row anew.
-QString bookletKey(data::Recordset &cevap, QStringView booklet, int length);
 
 // The characters of one position (0-based). Past the end of a key its code is empty (QChar(),
 // which is no valid code); past the end of an answer string the answer counts as a blank.
