@@ -857,7 +857,7 @@ Transaction::Transaction(Database &db) : db_(db)
 
 Transaction::~Transaction()
 {
-    if (active_ && db_.isOpen())
+    if (active_ && db_.isOpen() && db_.inTransaction())
         db_.rollback().ignore();
 }
 
@@ -865,8 +865,12 @@ Status Transaction::commit()
 {
     if (!active_)
         return Status::failure(QStringLiteral("işlem başlatılamamıştı"));
-    active_ = false;
-    return db_.commit();
+    const Status s = db_.commit();
+    // A commit that failed with the transaction still open (the file busy) leaves it to the
+    // object, which rolls it back at the end of its scope; otherwise every later write of the
+    // connection would land in it and be lost when the connection closes.
+    active_ = !s.ok() && db_.inTransaction();
+    return s;
 }
 
 // ---------------------------------------------------------------------------------------

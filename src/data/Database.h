@@ -82,7 +82,7 @@ private:
     std::unique_ptr<detail::Connection> d_;
 };
 
-// A transaction that rolls back when it goes out of scope without a commit.
+// A transaction that rolls back when it goes out of scope without a commit that succeeded.
 class Transaction {
 public:
     explicit Transaction(Database &db);

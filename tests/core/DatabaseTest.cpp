@@ -638,6 +638,35 @@ TEST_F(DatabaseTest, UnfinishedTransactionsLeaveNoHalfWrittenRows)
     EXPECT_EQ(columnTexts(*rs, u"Ad"_qs), QStringList{u"Ali"_qs});
 }
 
+TEST_F(DatabaseTest, ATransactionObjectWhoseCommitFailedRollsBackAtTheEndOfItsScope)
+{
+    {
+        auto db = create();
+        makeNames(*db, u"t"_qs, {u"Ali"_qs});
+    }
+    auto db = open();
+    auto rs = table(*db, u"t"_qs);
+    ASSERT_TRUE(db->execute(u"PRAGMA busy_timeout=0"_qs).ok());
+    // Another program reads the file, so the commit cannot write it and the transaction stays open.
+    sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN; SELECT count(*) FROM t", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        Transaction t(*db);
+        ASSERT_TRUE(t.active());
+        ASSERT_TRUE(addValues(*rs, {{u"Ad"_qs, u"Yarım"_qs}}));
+        EXPECT_FALSE(t.commit().ok());
+    }
+    EXPECT_FALSE(db->inTransaction()) << "the failed commit left nothing open";
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    // A later write outside any transaction is stored, not kept in the forgotten one.
+    ASSERT_TRUE(addValues(*rs, {{u"Ad"_qs, u"Sonra"_qs}}));
+    db->close();
+    auto check = open();
+    auto stored = table(*check, u"t"_qs);
+    EXPECT_EQ(columnTexts(*stored, u"Ad"_qs), (QStringList{u"Ali"_qs, u"Sonra"_qs}));
+}
+
 TEST_F(DatabaseTest, IndexesMadeInsideALargeTransactionKeepTheirOrderAndNames)
 {
     auto db = create();
