@@ -89,6 +89,16 @@ protected:
         ASSERT_FALSE(b->isHidden()) << "button " << int(action) << " is hidden";
         b->click();
     }
+    // The reader file of one sheet, at `path`, imported through "&Kontrol" into a new frame.
+    SheetEditorFrame *frameOnOneSheet(const QString &path)
+    {
+        auto *frame = new SheetEditorFrame(app, &host);
+        writeFile(path, oneSheet());
+        ui.answerFile(path);
+        SheetEditorFrame::kontrol_Click(app, frame, &host);
+        return frame;
+    }
+    static QByteArray oneSheet() { return line("TEK", "1", "A", "ABC", 10, 250); }
     // "Tablo", with `inside` run on the grid while it is open.
     static void throughGrid(RecordEditorPanel *panel, std::function<void(SheetGridDialog &)> inside)
     {
@@ -367,11 +377,8 @@ namespace {
 
 TEST_F(SheetEditorRoundTest, KontrolThatStopsLeavesTheFrameClosedAndTheMenusFree)
 {
-    auto *frame = new SheetEditorFrame(app, &host);
     const QString path = app.program.path(QStringLiteral("bir.dat"));
-    writeFile(path, line("TEK", "1", "A", "ABC", 10, 250));
-    ui.answerFile(path);
-    SheetEditorFrame::kontrol_Click(app, frame, &host);
+    SheetEditorFrame *frame = frameOnOneSheet(path);
     ASSERT_TRUE(frame->isVisible());
     frame->panel()->button(EditorAction::Exit)->click();
 
@@ -470,11 +477,8 @@ namespace {
 
 TEST_F(SheetEditorRoundTest, AFileThatCannotBeWrittenKeepsTheFrameOpen)
 {
-    auto *frame = new SheetEditorFrame(app, &host);
     const QString path = app.program.path(QStringLiteral("bir.dat"));
-    writeFile(path, line("TEK", "1", "A", "ABC", 10, 250));
-    ui.answerFile(path);
-    SheetEditorFrame::kontrol_Click(app, frame, &host);
+    SheetEditorFrame *frame = frameOnOneSheet(path);
     ASSERT_TRUE(frame->isVisible());
     // A folder now stands where the file was: nothing can replace it.
     ASSERT_TRUE(QFile::remove(path));
@@ -491,7 +495,7 @@ TEST_F(SheetEditorRoundTest, AFileThatCannotBeWrittenKeepsTheFrameOpen)
     frame->panel()->button(EditorAction::Exit)->click();
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(app.locked);
-    EXPECT_EQ(readFile(path), line("TEK", "1", "A", "ABC", 10, 250));
+    EXPECT_EQ(readFile(path), oneSheet());
 }
 
 } // namespace
