@@ -54,23 +54,25 @@ public:
 };
 
 // Reads a file line by line in blocks. A line ends at CR LF, at a CR or an LF alone, or at
-// the end of the file; the break itself is not part of the line.
+// the end of the file; the break itself is not part of the line. Only the first maxLine bytes
+// of a line are kept, so that a file without line breaks is never held whole in memory.
 class LineReader {
 public:
-    explicit LineReader(QFile &file) : file_(file) {}
+    LineReader(QFile &file, qsizetype maxLine) : file_(file), maxLine_(maxLine) {}
 
     // The next line, or false at the end of the file or on a read error (see failed()).
     bool next(QByteArray &line)
     {
         for (;;) {
             const qsizetype n = buffer_.size();
-            for (qsizetype i = pos_; i < n; ++i) {
+            qsizetype i = pos_;
+            for (; i < n; ++i) {
                 const char c = buffer_.at(i);
                 if (c != '\r' && c != '\n')
                     continue;
                 if (c == '\r' && i + 1 == n && !atEnd_)
                     break; // its LF may start the next block
-                line = buffer_.mid(pos_, i - pos_);
+                line = buffer_.mid(pos_, std::min(i - pos_, maxLine_));
                 pos_ = i + 1;
                 if (c == '\r' && pos_ < n && buffer_.at(pos_) == '\n')
                     ++pos_;
@@ -79,10 +81,12 @@ public:
             if (atEnd_) {
                 if (pos_ >= buffer_.size())
                     return false;
-                line = buffer_.mid(pos_);
+                line = buffer_.mid(pos_, maxLine_);
                 pos_ = buffer_.size();
                 return true;
             }
+            if (i == n && n - pos_ > maxLine_)
+                buffer_.truncate(pos_ + maxLine_); // no break yet: the rest of the line is not kept
             if (!fill())
                 return false;
         }
@@ -109,6 +113,7 @@ private:
 
     static constexpr qsizetype kBlock = 1 << 20;
     QFile &file_;
+    const qsizetype maxLine_;
     QByteArray buffer_;
     qsizetype pos_ = 0;
     bool atEnd_ = false;
@@ -151,7 +156,7 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     if (Status s = osgecici.deleteAll(); !s)
         return storeFailure(path, s.message());
 
-    LineReader reader(file);
+    LineReader reader(file, lineWidth(layout));
     QByteArray line;
     int count = 0;
     while (reader.next(line)) {

@@ -233,6 +233,24 @@ TEST_F(ReaderFile, ImportReplacesTheRowsByTheFileInItsOrder)
                                                       + multiLine("dort", "", "", "") + "\r\n");
 }
 
+// Lines far longer than a sheet (a file that is not the reader's, without line breaks for
+// megabytes) give their first columns, and the breaks after them are still found, across
+// the blocks the file is read in.
+TEST_F(ReaderFile, OverlongLinesKeepTheirColumnsAndTheLinesAfterThem)
+{
+    const QByteArray huge = multiLine("uzun", "7", "B", "ABCDE") + QByteArray(5 << 20, 'x');
+    writeFile(QStringLiteral("oku.dat"), huge + "\r\n" + multiLine("sonra", "8", "C", "E") + "\r\n" + huge);
+    Result<int> count = sheets::ImportSheetsMulti(path(QStringLiteral("oku.dat")), *multiDb, *multi);
+    ASSERT_TRUE(count.ok()) << count.message().toStdString();
+    EXPECT_EQ(*count, 3);
+    const QString answers = QStringLiteral("ABCDE").leftJustified(250, u' ');
+    EXPECT_EQ(row(*multi, 0, multiFields), (QStringList{QStringLiteral("uzun").leftJustified(20, u' '),
+                                                        QStringLiteral("7").leftJustified(10, u' '),
+                                                        QStringLiteral("B"), answers}));
+    EXPECT_EQ(row(*multi, 1, multiFields).at(0), QStringLiteral("sonra").leftJustified(20, u' '));
+    EXPECT_EQ(row(*multi, 2, multiFields).at(3), answers);
+}
+
 // A file that exists but cannot be read (a folder, a FIFO), or that is gone, is reported and
 // changes nothing.
 TEST_F(ReaderFile, AFileThatCannotBeReadLeavesTheTableAsItWas)
