@@ -123,7 +123,8 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
         return;
     }
     // The exam's key row, added when missing, then the booklet's key in it and, in the
-    // multi-course mode, in gecicicevap; a step that fails is skipped.
+    // multi-course mode, in gecicicevap. A key that was not stored is told, and the sheet it
+    // came from is not offered for deletion under a notice that says it was.
     KeyBoxes keys;
     for (int row = 0; row < keyRowCount(mode); ++row)
         keys.rows[std::size_t(row)] = editor.boxes.at(box::firstAnswerRow + row);
@@ -131,7 +132,10 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
     data::Recordset *cevap = (mode == ExamMode::Multi ? store.datPrimaryRS() : store.data3()).recordset();
     data::Recordset *gecici = mode == ExamMode::Multi ? store.geciciCevap(ExamMode::Multi) : nullptr;
     ensureKeyRow(cevap, examNo).ignore();
-    saveKey(cevap, gecici, examNo, mode, booklet.at(0).unicode() - u'A', keys).ignore();
+    if (Status saved = saveKey(cevap, gecici, examNo, mode, booklet.at(0).unicode() - u'A', keys); !saved) {
+        ui().message(saved.message(), MessageIcon::Warning);
+        return;
+    }
     if (!editor.showsCurrentRow())
         return;
     services.deletePromptPrefix() = assignedNotice();

@@ -25,9 +25,9 @@ class RecordEditor;
 // first row whose S_NO equals the exam number, added when there is none) and, in the
 // multi-course mode, the one row of gecicicevap. A booklet other than "A" to "E" does
 // nothing; without a current multi-course exam the operator is told and nothing is written.
-// A step that fails is skipped. Then the delete question follows, headed by the notice of the
-// assignment, but only while the boxes show a stored sheet: after "Temizle" or "Yeni Kayıt"
-// the current sheet is not the one on screen.
+// A key that cannot be stored is told, and ends the assignment. Then the delete question
+// follows, headed by the notice of the assignment, but only while the boxes show a stored
+// sheet: after "Temizle" or "Yeni Kayıt" the current sheet is not the one on screen.
 void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor);
 
 // "&Kontrol" in the multi-course mode, after the menus are locked, up to the showing of the

@@ -475,6 +475,24 @@ TEST_F(SheetEditorRoundTest, ASingleCourseImportThatStopsClosesTheFormWithoutWri
 
 namespace {
 
+// A key that cannot be stored (here: the key table is not open) is told, and the sheet is
+// not offered for deletion under the notice of an assignment that did not happen.
+TEST_F(SheetEditorRoundTest, AKeyThatCannotBeStoredIsToldAndKeepsTheSheet)
+{
+    SheetEditorFrame *frame = frameOnOneSheet(app.program.path(QStringLiteral("bir.dat")));
+    ASSERT_TRUE(frame->isVisible());
+    app.store().datPrimaryRS().close();
+    ui.clear();
+    frame->findChild<QPushButton *>(QStringLiteral("Command24"))->click();
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(ui.shown[0].kind, test::ScriptedUserInterface::Shown::Message);
+    EXPECT_TRUE(ui.shown[0].text.startsWith(QStringLiteral("Cevap anahtarı kaydedilemedi."))) << ui.shown[0].text.toStdString();
+    EXPECT_EQ(app.deletePrefix, QString());
+    EXPECT_EQ(app.store().data1().recordset()->recordCount(), 1);
+    frame->panel()->button(EditorAction::Exit)->click();
+    EXPECT_FALSE(frame->isVisible());
+}
+
 TEST_F(SheetEditorRoundTest, AFileThatCannotBeWrittenKeepsTheFrameOpen)
 {
     const QString path = app.program.path(QStringLiteral("bir.dat"));
