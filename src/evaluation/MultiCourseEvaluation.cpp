@@ -184,7 +184,8 @@ private:
         if (students_)
             refillNames(*db);
 
-        if (!db->openTable(tableName).ok())
+        // Opening a table reads the order of all its rows: only the opening below does that.
+        if (!db->hasTable(tableName))
             data::CreateMultiCourseResultsTable(*db, tableName).ignore(); // the first evaluation of the exam
         else
             data::EnsureNumberIndex(*db, tableName);
