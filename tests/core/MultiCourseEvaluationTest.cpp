@@ -432,6 +432,12 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
                                                             "Yarim satir\r\n");
     const QString notWorkbook = writeFile(u"bozuk.xls"_qs, "bu bir Excel dosyasi degil");
     const QString missing = app.folder.filePath(u"yok.dat"_qs);
+    const QString emptyWorkbook = writeFile(u"bos.xls"_qs, QByteArray());
+    const QString folder = app.folder.filePath(u"klasor.dat"_qs);
+    const QString folderWorkbook = app.folder.filePath(u"klasor.xls"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(folderWorkbook));
+    const QString unreadableWorkbook = u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+                                       u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs;
     const QString then = LineBreak + u"Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin."_qs;
     struct Case {
         const char *what;
@@ -443,6 +449,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
     const Case cases[] = {
         {"reader dialog cancelled", false, {}, {}, QString()},
         {"reader file missing", false, {missing}, {missing + u" isimli dosya bulunamadı"_qs}, missing},
+        {"reader file a folder", false, {folder}, {folder + u" isimli dosya bulunamadı"_qs}, folder},
         {"a short line in the middle", false, {shifted},
          {shifted + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shifted},
         {"a short last line", false, {shortLast}, {shortLast + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then},
@@ -457,6 +464,14 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
          {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
           notWorkbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
               u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+         good},
+        {"workbook empty", true, {good, emptyWorkbook},
+         {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
+          emptyWorkbook + unreadableWorkbook},
+         good},
+        {"workbook a folder", true, {good, folderWorkbook},
+         {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
+          folderWorkbook + u" isimli dosya bulunamadı"_qs},
          good},
     };
     for (const Case &c : cases) {
