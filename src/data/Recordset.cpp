@@ -376,12 +376,18 @@ qsizetype Recordset::findEntry(const QByteArray &key, qint64 rowid) const
 
 int Recordset::recordCount()
 {
-    if (!db_)
-        return 0;
+    Result<int> n = countRows();
+    return n ? n.value() : 0;
+}
+
+Result<int> Recordset::countRows()
+{
+    if (Status s = needOpen(); !s)
+        return s;
     // Counting reads the file, so a commit of another program since the last read counts.
     detail::ReadScope scope(*c_);
-    if (!ensureOrder().ok())
-        return 0;
+    if (Status s = ensureOrder(); !s)
+        return s;
     return int(liveCount_);
 }
 

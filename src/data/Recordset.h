@@ -48,6 +48,9 @@ public:
 
     // Position.
     int recordCount();
+    // The same count, or the engine's reason when the rows cannot be listed (recordCount
+    // then gives 0, which an empty table gives too).
+    Result<int> countRows();
     bool bof();
     bool eof();
     bool hasCurrent();

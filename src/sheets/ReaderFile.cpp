@@ -224,14 +224,18 @@ Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &l
         return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
     };
     const qsizetype lineBytes = lineWidth(layout) + 2;
-    const int rows = osgecici.recordCount();
+    // A table whose rows cannot be listed is not an empty one: the file would lose every
+    // sheet, so the failure is told and the file is left as it was.
+    const Result<int> rows = osgecici.countRows();
+    if (!rows)
+        return unreadable();
     QByteArray out;
-    out.reserve(qsizetype(rows) * lineBytes);
+    out.reserve(qsizetype(rows.value()) * lineBytes);
     // A move or a read that fails ends the walk past the last row: the file would lose the
     // rows after it, so the failure is told and the file is left as it was. The first move
     // fails on an empty table too, which gives an empty file.
     Status s = osgecici.moveFirst();
-    if (!s && rows == 0)
+    if (!s && rows.value() == 0)
         s = Status::success();
     for (; s && !osgecici.eof(); s = osgecici.moveNext()) {
         const qsizetype start = out.size();

@@ -362,6 +362,33 @@ TEST_F(ReaderFile, AWriteBackThatFailsMidwayLeavesTheOldFile)
 
 // Rows that cannot be read (a damaged page of the table, its index whole) fail the write-back
 // at the first of them: the file keeps all its sheets rather than losing those after it.
+TEST_F(ReaderFile, ATableThatCannotBeListedIsNoEmptyTable)
+{
+    // Another program takes the table away under the recordset: its rows cannot be listed
+    // any more, and the write-back must not take that for an empty table.
+    std::unique_ptr<data::Database> db = create(QStringLiteral("weg.db"));
+    ASSERT_TRUE(db->createTable(QStringLiteral("OSGECICI"),
+                                {data::FieldDef::text(QStringLiteral("E_Adi"), 20),
+                                 data::FieldDef::text(QStringLiteral("E_Grno"), 11),
+                                 data::FieldDef::text(QStringLiteral("E_Kt"), 1),
+                                 data::FieldDef::text(QStringLiteral("E_CevSos"), 100)})
+                    .ok());
+    std::unique_ptr<data::Recordset> rs = table(*db, QStringLiteral("OSGECICI"));
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(addValues(*rs, {{QStringLiteral("E_Adi"), QStringLiteral("bir")}}));
+    {
+        std::unique_ptr<data::Database> other = open(QStringLiteral("weg.db"));
+        ASSERT_TRUE(other);
+        ASSERT_TRUE(other->execute(QStringLiteral("DROP TABLE \"OSGECICI\"")).ok());
+    }
+    const QByteArray original = singleLine("eski", "1", "A", "ABCDE") + "\r\n";
+    writeFile(QStringLiteral("DBS.dat"), original);
+    const Status s = sheets::WriteBackSheetsSingle(path(QStringLiteral("DBS.dat")), *rs);
+    EXPECT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(QStringLiteral("okunamadı"))) << s.message().toStdString();
+    EXPECT_EQ(bytesOf(QStringLiteral("DBS.dat")), original);
+}
+
 TEST_F(ReaderFile, RowsThatCannotBeReadLeaveTheOldFile)
 {
     {
