@@ -57,6 +57,12 @@ QString databaseBusy()
            + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar değerlendirin.");
 }
 
+QString sheetsTableUnavailable(const QString &reason)
+{
+    return QStringLiteral("Okunan kağıtların tablosu (OSGECICI) kullanılamadı: ") + reason + LineBreak
+           + QStringLiteral("Önceki sonuçlar değişmedi. Programı yeniden başlatıp tekrar değerlendirin.");
+}
+
 QString notStored(const QString &reason)
 {
     return QStringLiteral("Değerlendirme sonuçları kaydedilemedi: ") + reason + LineBreak

@@ -48,6 +48,8 @@ QString fileUnreadable(const QString &path);
 QString resultsTableUnavailable(const QString &tableName);
 // The evaluation could not take hold of the database to write (another program writing).
 QString databaseBusy();
+// The table of read sheets could not be opened or emptied.
+QString sheetsTableUnavailable(const QString &reason);
 // The results could not be stored at the end; nothing of the run was kept.
 QString notStored(const QString &reason);
 } // namespace messages

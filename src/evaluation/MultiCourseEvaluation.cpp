@@ -90,7 +90,8 @@ public:
             return;
         if (!beginWriting())
             return;
-        importSheets();
+        if (!importSheets())
+            return;
         gradeAndStore();
     }
 
@@ -231,14 +232,20 @@ private:
         lookUpNames_ = stored > 0;
     }
 
-    // OSGECICI emptied and refilled from the reader file, names looked up in Isimler.
-    void importSheets()
+    // OSGECICI emptied and refilled from the reader file, names looked up in Isimler. A table
+    // that cannot be opened or emptied ends the run with nothing of it kept: grading would
+    // otherwise empty the results and report an evaluation of no sheets as complete.
+    bool importSheets()
     {
         importLineCount_ = records_->reads() + 1;
         Recordset *osgecici = store_.osgecici(ExamMode::Multi);
-        if (!osgecici)
-            return;
-        osgecici->deleteAll().ignore();
+        Status emptied = osgecici ? osgecici->deleteAll() : Status::failure(QStringLiteral("tablo açılamadı"));
+        if (!emptied) {
+            writing_->rollback().ignore();
+            writing_ = nullptr;
+            ui().message(messages::sheetsTableUnavailable(emptied.message()));
+            return false;
+        }
         const ReadSheetFields fields(*osgecici, QStringLiteral("E_Kit"));
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
@@ -253,6 +260,7 @@ private:
             if (addReadSheet(*osgecici, fields, sheet.name, no, records_->booklet(r), records_->answers(r)).ok())
                 sheets_.push_back(std::move(sheet));
         }
+        return true;
     }
 
     void gradeAndStore()

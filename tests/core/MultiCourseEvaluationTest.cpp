@@ -378,6 +378,23 @@ TEST_F(MultiCourseEvaluation, MissingKeyRowKeepsTheOldResults)
         << "the sheets just imported stay";
 }
 
+TEST_F(MultiCourseEvaluation, ASheetsTableThatCannotBeUsedKeepsTheOldResults)
+{
+    addExam({3});
+    addKeys({u"AAA"_qs});
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    const QString path = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AAA"_qs}});
+    app.store().osgecici(ExamMode::Multi)->close();
+    evaluate({path});
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().constFirst().startsWith(u"Okunan kağıtların tablosu (OSGECICI) kullanılamadı: "_qs))
+        << ui.messages().constFirst().toStdString();
+    EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs) << "an evaluation of no sheets is not complete";
+    expectCommonExit();
+    EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+}
+
 TEST_F(MultiCourseEvaluation, ReaderFileRecords)
 {
     addExam({2});
