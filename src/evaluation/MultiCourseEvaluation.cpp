@@ -233,19 +233,20 @@ private:
     }
 
     // OSGECICI emptied and refilled from the reader file, names looked up in Isimler. A table
-    // that cannot be opened or emptied ends the run with nothing of it kept: grading would
+    // that is not open ends the run with nothing of it kept: grading would
     // otherwise empty the results and report an evaluation of no sheets as complete.
     bool importSheets()
     {
         importLineCount_ = records_->reads() + 1;
         Recordset *osgecici = store_.osgecici(ExamMode::Multi);
-        Status emptied = osgecici ? osgecici->deleteAll() : Status::failure(QStringLiteral("tablo açılamadı"));
-        if (!emptied) {
+        if (!osgecici || !osgecici->isOpen()) {
             writing_->rollback().ignore();
             writing_ = nullptr;
-            ui().message(messages::sheetsTableUnavailable(emptied.message()));
+            ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
             return false;
         }
+        // A failing write here (a full disk) loses the transaction, which the exit reports.
+        osgecici->deleteAll().ignore();
         const ReadSheetFields fields(*osgecici, QStringLiteral("E_Kit"));
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
