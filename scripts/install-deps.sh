@@ -8,7 +8,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev googletest python3-xlwt
-  qt6-translations-l10n xvfb xauth fonts-dejavu-core
+  qt6-translations-l10n xvfb xauth fonts-dejavu-core fonts-liberation
+  poppler-utils python3-openpyxl
 )
 
 missing=()
