@@ -831,8 +831,8 @@ Status Database::dropTable(const QString &name)
         return stored.status();
     if (stored->isEmpty())
         return Status::failure(QStringLiteral("%1 tablosu bulunamadı").arg(name));
-    // Recordsets of this connection on the table are closed first, like the old engine's
-    // refusal to drop a table in use would otherwise leave them pointing at nothing.
+    // Recordsets of this connection on the table are closed first; they would otherwise be
+    // left pointing at a table that is gone.
     const std::vector<Recordset *> open = c.recordsets;
     for (Recordset *rs : open) {
         if (rs->tableName().compare(*stored, Qt::CaseInsensitive) == 0)

@@ -211,7 +211,7 @@ Status Recordset::setIndex(const QString &indexName)
     orderStatement_.sql = sql + QStringLiteral(" FROM ") + quoted(def_.name);
     orderStatement_.stmt = nullptr;
     orderBuilt_ = false;
-    // Like the old engine, choosing an order makes the first row current.
+    // Choosing an order makes the first row current.
     if (Status s = moveFirst(); !s && recordCount() > 0)
         return s;
     return Status::success();
