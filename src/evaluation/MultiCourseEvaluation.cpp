@@ -145,7 +145,7 @@ private:
             dialogTitle, QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|"), pathMustExist);
         if (!chosenFileExists(workbookPath))
             return false;
-        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath);
+        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath, services_.programFolder());
         if (!students) {
             ui().message(students.message());
             return false;
