@@ -450,6 +450,15 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
                                                            readerLine({u"Üç"_qs, u"3"_qs, u"A"_qs, u"AB"_qs}));
     const QString shortLast = writeFile(u"kisa.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
                                                             "Yarim satir\r\n");
+    // A record of 280 characters and CR LF as the last one: its CR would be graded as an answer.
+    const QString shortWithLineEnd = writeFile(u"kisa2.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
+                                                                   readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}).mid(1));
+    // A lone CR or LF inside a record of 281 bytes: "&Kontrol" reads two lines there.
+    QByteArray split = readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs});
+    split[100] = '\r';
+    const QString loneCr = writeFile(u"cr.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) + split);
+    split[100] = '\n';
+    const QString loneLf = writeFile(u"lf.dat"_qs, split + readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}));
     const QString notWorkbook = writeFile(u"bozuk.xls"_qs, "bu bir Excel dosyasi degil");
     const QString missing = app.folder.filePath(u"yok.dat"_qs);
     const QString emptyWorkbook = writeFile(u"bos.xls"_qs, QByteArray());
@@ -474,6 +483,12 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
          {shifted + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shifted},
         {"a short last line", false, {shortLast}, {shortLast + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then},
          shortLast},
+        {"a last line of 280 characters and its line end", false, {shortWithLineEnd},
+         {shortWithLineEnd + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shortWithLineEnd},
+        {"a lone CR inside the second record", false, {loneCr},
+         {loneCr + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, loneCr},
+        {"a lone LF inside the first record", false, {loneLf},
+         {loneLf + u" isimli dosyanın 1. satırı 281 karakter değil."_qs + then}, loneLf},
         {"workbook dialog cancelled", true, {good},
          {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs}, good},
         {"workbook missing", true, {good, missing},
