@@ -188,7 +188,7 @@ TEST_F(MultiCourseWindow, SaveIsEnabledByACountChangeAfterTheDate)
     EXPECT_EQ(r->value(QStringLiteral("Munit13ss")).toInt(), 5);
     EXPECT_EQ(r->value(QStringLiteral("B")).toInt(), 1);
     EXPECT_EQ(app.state.thresholdEnabled, 1);
-    EXPECT_EQ(app.state.courseNames[2], QStringLiteral("Fizyoloji"));
+    EXPECT_EQ(app.state.courseName(2), QStringLiteral("Fizyoloji"));
     EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Dorvak Tıp"));
 }
 
@@ -421,7 +421,7 @@ TEST_F(SingleCourseWindow, NewExamWithTheSettingsInstitutionThenSaveWithEnter)
     EXPECT_EQ(r->value(QStringLiteral("Ders1")).toString(), QStringLiteral("ŞEHİR BİL"));
     EXPECT_EQ(r->value(QStringLiteral("der_adi")).toString(), QStringLiteral("Dorvak"));
     EXPECT_EQ(app.state.singleCourseQuestionCount, QStringLiteral("100"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("ŞEHİR BİL"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("ŞEHİR BİL"));
     EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
 }
 
