@@ -16,6 +16,7 @@
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
 #include "sheets/SheetEditorFrame.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/GuiPictures.h"
 #include "widgets/QtReturnWatcher.h"
@@ -39,7 +40,7 @@ constexpr int kToolbarHeightTwips = 660;
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, QWidget *parent)
-    : QMainWindow(parent), folder_(std::move(programFolder)), store_(folder_)
+    : QMainWindow(parent), folder_(QDir(programFolder).absolutePath()), store_(folder_)
 {
     setObjectName(QStringLiteral("Ana"));
     setWindowTitle(UserInterface::applicationTitle()); // until the first activation sets the caption
@@ -197,9 +198,7 @@ void MainWindow::buildStatusBar()
     staLabel_ = new QLabel(bar);
     staLabel_->setObjectName(QStringLiteral("staLabel"));
     staLabel_->setFixedWidth(twips(6975));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(9.75);
-    staLabel_->setFont(f);
+    staLabel_->setFont(formFont(9.75));
     versionLabel_ = new QLabel(QStringLiteral("Sürüm 1.19"), bar);
     versionLabel_->setObjectName(QStringLiteral("Label33"));
     versionLabel_->setContentsMargins(0, 0, 8, 0);
@@ -214,6 +213,9 @@ void MainWindow::placeFrame(QWidget *frame, int leftTwips, int topTwips)
 
 bool MainWindow::Form_Load()
 {
+    // The program folder becomes the current folder once, here. The program's own files are
+    // still addressed by absolute paths built from it: a file dialog may change the current
+    // folder at any time.
     QDir::setCurrent(folder_);
     fileDialog_.PreferredFileType = QStringLiteral("dat");
     settings_ = GeneralSettings{};

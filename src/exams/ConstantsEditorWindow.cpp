@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtReturnWatcher.h"
 #include "widgets/QtRecordNavigator.h"
@@ -25,9 +26,7 @@ ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *ow
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont(8.25));
 
     // Form_Load: the window's own connection to the mode's database.
     if (auto db = data::Database::open(services_.store().filePath(databaseFile)); db.ok()) {

@@ -7,6 +7,7 @@
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "support/Printers.h"
 
@@ -123,6 +124,8 @@ TEST_F(MultiCourseWindow, OpeningANewExamCreatesItsRow)
     EXPECT_EQ(w->objectName(), QStringLiteral("frmSABITLER"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Sabitlerin Girilmesi"));
     EXPECT_EQ(w->palette().color(QPalette::Window), modeColour(ExamMode::Multi));
+    EXPECT_EQ(w->font().family(), formFont().family());
+    EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->font().family(), formFont().family());
     EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->text(), QStringLiteral("7"));
     EXPECT_FALSE(child(w, QStringLiteral("txtFields1_15"))->isEnabled());
     EXPECT_TRUE(child(w, QStringLiteral("txtFields1_14"))->text().isEmpty());
