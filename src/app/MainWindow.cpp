@@ -62,8 +62,7 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
     sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
-    // Form_Activate after the first: back from another window, the sheet frame shows the
-    // sheet at SelectedPosition.
+    // Back from another window, the sheet frame shows its sheet again.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
     setModeColour();

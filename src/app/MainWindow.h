@@ -79,8 +79,8 @@ public:
     QString statusText() const;
     QString listSortChoiceMulti() const { return combo2Text_; }
     QString listSortChoiceSingle() const { return combo6Text_; }
-    // Places a frame at a position of the old window's design, in twips from the top left of
-    // the client area (the toolbar included).
+    // Places a frame at a position given in twips from the top left of the client area (the
+    // toolbar included).
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
     exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
     ProgressFrame *progressFrame() const { return progressFrame_; }

@@ -28,7 +28,7 @@ ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *ow
     setWindowModality(Qt::NonModal);
     setFont(formFont(8.25));
 
-    // Form_Load: the window's own connection to the mode's database.
+    // The window's own connection to the mode's database.
     if (auto db = data::Database::open(services_.store().filePath(databaseFile)); db.ok()) {
         db_ = db.take();
         if (auto rs = db_->openTable(QStringLiteral("sabit")); rs.ok())
@@ -120,7 +120,7 @@ void ConstantsEditorWindow::closeEvent(QCloseEvent *event)
     if (closed_)
         return;
     closed_ = true;
-    // Form_Unload: normal pointer, the connection closed, the menus enabled again.
+    // Unloading: normal pointer, the connection closed, the menus enabled again.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     sabit_.reset();
