@@ -1,9 +1,13 @@
 #pragma once
 
 #include "base/ExamMode.h"
+#include "base/Status.h"
+#include "data/Database.h"
+#include "reporting/ReportDocument.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace tezra {
@@ -33,5 +37,18 @@ struct PrintOrder {
 };
 // booklets, courses: the values of Kitap and sozelsayisal of each row in index order.
 PrintOrder frekansPrintOrder(const std::vector<QString> &booklets, const std::vector<QString> &courses);
+
+// The report of the question analysis as its viewer loads it: a connection of its own to the
+// mode's database (kept while the report is shown), the rows of Frekans read once in the
+// order of the index Kitap and put in print order, and the definition Frekans with the
+// header texts set. When the database or the table cannot be opened or read, the report has
+// no rows and shows its page header.
+struct FrekansReport {
+    std::unique_ptr<data::Database> db;
+    std::unique_ptr<reporting::ReportDocument> document;
+};
+// Fails only when the definition reports/Frekans.json of the program folder does not load,
+// with the loader's message naming the file and what is wrong.
+Result<FrekansReport> loadFrekansReport(const QString &programFolder, ExamMode mode, const CurrentExamState &state);
 
 } // namespace tezra::analysis
