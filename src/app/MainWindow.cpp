@@ -13,6 +13,8 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "reports/ExcelExport.h"
+#include "reports/GuiPictureFile.h"
 #include "reports/ListMenuFrame.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
@@ -66,6 +68,11 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
     listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
     listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
+    listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
+        reports::ExcelExportOptions options;
+        options.pictureToPng = &reports::pictureFileAsPng;
+        reports::ExportAllCoursesToExcel(*this, sortIndex, options);
+    });
     // Back from another window, the sheet frame shows its sheet again.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
