@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtReturnWatcher.h"
 #include "widgets/QtRecordNavigator.h"
@@ -25,11 +26,9 @@ ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *ow
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont(8.25));
 
-    // Form_Load: the window's own connection to the mode's database.
+    // The window's own connection to the mode's database.
     if (auto db = data::Database::open(services_.store().filePath(databaseFile)); db.ok()) {
         db_ = db.take();
         if (auto rs = db_->openTable(QStringLiteral("sabit")); rs.ok())
@@ -82,11 +81,12 @@ void ConstantsEditorWindow::showMessage(const QString &text, MessageIcon icon)
 
 void ConstantsEditorWindow::activated(const ActivationResult &result)
 {
-    rowRefused_ = result.activation == Activation::NotCreated;
+    rowRefused_ = result.activation == Activation::NotCreated || result.activation == Activation::NumberTaken;
     if (!rowRefused_)
         return;
     // Said once the window is on the screen: the first activation runs while it is shown.
-    const QString text = rowNotCreatedMessage(result.status.message());
+    const QString text = result.activation == Activation::NumberTaken ? result.status.message()
+                                                                      : rowNotCreatedMessage(result.status.message());
     QTimer::singleShot(0, this, [this, text] {
         if (!closed_)
             showMessage(text, MessageIcon::Warning);
@@ -97,6 +97,10 @@ bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)
 {
     if (!rowRefused_)
         return true;
+    if (Status s = newExamNumberAllowed(table(), examNo); !s) {
+        showMessage(s.message(), MessageIcon::Warning);
+        return false;
+    }
     if (Status s = addExamRow(table(), examNo); !s) {
         showMessage(rowNotStoredMessage(s.message()), MessageIcon::Warning);
         return false;
@@ -121,7 +125,7 @@ void ConstantsEditorWindow::closeEvent(QCloseEvent *event)
     if (closed_)
         return;
     closed_ = true;
-    // Form_Unload: normal pointer, the connection closed, the menus enabled again.
+    // Unloading: normal pointer, the connection closed, the menus enabled again.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     sabit_.reset();

@@ -228,12 +228,12 @@ TEST_F(ExamEditor, MultiCourseSaveParsesCountsAndRefreshesTheState)
     EXPECT_EQ(app.state.thresholdEnabled, 0);
     EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Dorvak Tıp Fakültesi"));
     EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
-    EXPECT_EQ(app.state.courseNames[3], QStringLiteral("Biyokimya"));
-    EXPECT_EQ(app.state.courseTable[1][3].toString(), QStringLiteral("Biyokimya"));
-    EXPECT_EQ(app.state.courseTable[2][3].toInt(), 0);
-    EXPECT_EQ(app.state.courseTable[2][5].toInt(), 4);
-    EXPECT_EQ(app.state.courseNames[6], QStringLiteral(" "));
-    EXPECT_EQ(app.state.courseTable[2][30].toInt(), 9);
+    EXPECT_EQ(app.state.courseName(3), QStringLiteral("Biyokimya"));
+    EXPECT_EQ(app.state.course(3).name, QStringLiteral("Biyokimya"));
+    EXPECT_EQ(app.state.course(3).questionCount, 0);
+    EXPECT_EQ(app.state.course(5).questionCount, 4);
+    EXPECT_EQ(app.state.courseName(6), QStringLiteral(" "));
+    EXPECT_EQ(app.state.course(30).questionCount, 9);
     EXPECT_EQ(app.state.answerKeysMulti[0], QStringLiteral("ABC")) << "keys are not the editor's";
 
     // A description with text keeps its own blanks; ticking the rule stores B = 1.
@@ -281,7 +281,8 @@ TEST_F(ExamEditor, MultiCourseSaveRefusesAValueThatDoesNotFitAndKeepsEverything)
     EXPECT_EQ(row->value(QStringLiteral("Munit1")).toString(), QStringLiteral("Anatomi"));
     EXPECT_EQ(row->value(QStringLiteral("B")).toInt(), 1);
     EXPECT_EQ(app.state.examDateMulti, before.examDateMulti);
-    EXPECT_EQ(app.state.courseNames, before.courseNames);
+    EXPECT_EQ(app.state.courses, before.courses);
+    EXPECT_EQ(app.state.firstCourseName, before.firstCourseName);
     EXPECT_EQ(app.state.thresholdEnabled, before.thresholdEnabled);
 }
 
@@ -300,6 +301,35 @@ TEST_F(ExamEditor, SaveWithoutTheExamsRowWritesNothing)
     EXPECT_FALSE(exams::saveMultiCourseExam(nullptr, QStringLiteral("7"), boxes, app.state).ok());
     EXPECT_EQ(exams::activateMultiCourseEditor(nullptr, QStringLiteral("7"), false, boxes, app.state),
               Activation::NoTable);
+}
+
+// The editors add the row of a new exam only when its results table would be its own.
+TEST_F(ExamEditor, NewExamWhoseResultsTableIsAnotherExamsIsNotCreated)
+{
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+        ASSERT_TRUE(addRow(mainSabit(m), {{QStringLiteral("S_NO"), QStringLiteral("i")}}));
+    const QString taken = exams::numberTakenMessage(QStringLiteral("ossi"));
+    ASSERT_TRUE(taken.startsWith(u"Bu sınav numarası başka bir sınavın sonuç tablosuyla çakışıyor (ossi)."_qs));
+
+    exams::MultiCourseBoxes multi;
+    exams::ActivationResult r =
+        exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("I"), false, multi, app.state);
+    EXPECT_EQ(r.activation, Activation::NumberTaken);
+    EXPECT_EQ(r.status.message(), taken);
+    exams::SingleCourseBoxes single;
+    r = exams::activateSingleCourseEditor(editor(ExamMode::Single), QStringLiteral("I"), app.programFolder(), single);
+    EXPECT_EQ(r.activation, Activation::NumberTaken);
+    EXPECT_EQ(r.status.message(), taken);
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+        EXPECT_EQ(mainSabit(m)->recordCount(), 1) << "no row for the refused number";
+
+    // Numbers the database keeps apart from "i", and "i" itself, open as usual.
+    EXPECT_EQ(exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("ı"), false, multi, app.state),
+              Activation::Created);
+    EXPECT_EQ(exams::activateSingleCourseEditor(editor(ExamMode::Single), QStringLiteral("i"), app.programFolder(), single),
+              Activation::Loaded);
+    EXPECT_TRUE(exams::newExamNumberAllowed(editor(ExamMode::Multi), QStringLiteral("ı")).ok()) << "it has its row now";
+    EXPECT_FALSE(exams::newExamNumberAllowed(editor(ExamMode::Single), QStringLiteral("I")).ok());
 }
 
 TEST_F(ExamEditor, ADatabaseThatRefusesWritesIsReportedWithTheEnginesReason)
@@ -410,7 +440,7 @@ TEST_F(ExamEditor, SingleCourseSaveClampsTheQuestionCount)
     EXPECT_EQ(row->value(QStringLiteral("Ders1")).toString(), QStringLiteral("MATEMATİK"));
     EXPECT_EQ(app.state.institutionNameSingle, QStringLiteral("YÜKSEKOKUL"));
     EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("MATEMATİK"));
 
     // A penalty of two characters does not fit dy: nothing of this save is stored.
     boxes.penalty = QStringLiteral("12");

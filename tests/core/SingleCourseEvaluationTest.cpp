@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,7 +161,7 @@ TEST_F(SingleCourseEvaluation, GradesScoresAndRanksOverallAndInGroups)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
     EXPECT_EQ(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
     EXPECT_EQ(services.readerFile, QStringLiteral("DBS.dat"));
-    EXPECT_EQ(services.state.courseNames[1], QStringLiteral("FİZİK"));
+    EXPECT_EQ(services.state.courseName(1), QStringLiteral("FİZİK"));
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].kind, test::ScriptedUserInterface::Shown::Input);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Transfer edilecek dosya adı"));
@@ -396,6 +397,24 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
          },
          true, QStringLiteral("BOZUK"),
          {QStringLiteral("BOZUK.dat isimli dosya okunamadı.") + LineBreak
+          + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
+         0},
+        {"a FIFO of that name, which no one writes",
+         [](ExamFolder &t) {
+             t.standardExam();
+             ASSERT_EQ(::mkfifo(QFile::encodeName(t.services.program.path(QStringLiteral("KANAL.dat"))).constData(), 0600), 0);
+         },
+         true, QStringLiteral("KANAL"),
+         {QStringLiteral("KANAL.dat isimli dosya okunamadı.") + LineBreak
+          + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
+         0},
+        {"a link to a device that never ends",
+         [](ExamFolder &t) {
+             t.standardExam();
+             QFile::link(QStringLiteral("/dev/zero"), t.services.program.path(QStringLiteral("SIFIR.dat")));
+         },
+         true, QStringLiteral("SIFIR"),
+         {QStringLiteral("SIFIR.dat isimli dosya okunamadı.") + LineBreak
           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
          0},
     };
@@ -673,5 +692,25 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramWritesIsRefusedWithNothing
                                                           "tekrar değerlendirin.")});
     expectExited();
     EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ")});
+    EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
+}
+
+// Another program holds the database so that not even a read gets through: the constants
+// cannot be read, which is not the same as their row missing.
+TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutConstants)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("YENİ"), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0))});
+    auto other = data::Database::open(services.program.path(files::singleDatabase));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->execute(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+    ui.answerInput(QStringLiteral("DBS"));
+    degerlendirme_Click(services);
+    ASSERT_TRUE((*other)->execute(QStringLiteral("ROLLBACK")).ok());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Veritabanı şu anda başka bir program tarafından kullanılıyor.")
+                                         + LineBreak
+                                         + QStringLiteral("Veritabanını kullanan programı kapatıp tekrar değerlendirin.")});
+    EXPECT_EQ(services.count(QStringLiteral("sabit")), 0) << "the constants editor stays closed";
+    expectExited();
     EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
 }
