@@ -166,7 +166,7 @@ void runSingleEvaluationBench(int sheets)
         services.progress.shown = 0;
         timer.start();
         evaluation::degerlendirme_Click(services);
-        report(what, timer.nsecsElapsed() / 1e9, 2.0);
+        report(what, timer.nsecsElapsed() / 1e9, 1.5);
         std::printf("%-58s %8ld / %ld\n", "  event pumps / progress repaints", headless.pumps - pumpsBefore,
                     services.progress.shown);
         if (!headless.messages.isEmpty()) {
