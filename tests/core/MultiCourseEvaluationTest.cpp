@@ -472,7 +472,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
     const QString folder = app.folder.filePath(u"klasor.dat"_qs);
     const QString folderWorkbook = app.folder.filePath(u"klasor.xls"_qs);
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(folderWorkbook));
-    const QString unreadableWorkbook = u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+    const QString unreadableWorkbook = u" dosyası okunamadı."_qs + LineBreak +
                                        u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs;
     const QString then = LineBreak + u"Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin."_qs;
     struct Case {
@@ -504,7 +504,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
          good},
         {"workbook unreadable", true, {good, notWorkbook},
          {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
-          notWorkbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+          notWorkbook + u" dosyası okunamadı."_qs + LineBreak +
               u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
          good},
         {"workbook empty", true, {good, emptyWorkbook},
@@ -677,10 +677,10 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
     };
     const Case cases[] = {
         {"the reader crashes", "kill -SEGV $$",
-         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+         workbook + u" dosyası okunamadı."_qs + LineBreak +
              u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
         {"the reader answers nonsense", "echo 12345",
-         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+         workbook + u" dosyası okunamadı."_qs + LineBreak +
              u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
         {"no reader program", QByteArray(),
          u"Excel dosyalarını okuyan "_qs + program + u" programı başlatılamadı."_qs + LineBreak +
