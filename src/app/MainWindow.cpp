@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "analysis/AnalysisCommand.h"
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
@@ -459,7 +460,14 @@ void MainWindow::karneliste_Click()
     }
 }
 
-void MainWindow::fre1_Click() {}
+void MainWindow::fre1_Click()
+{
+    if (analysis::fre1_Click(*this))
+        showFrekansReport();
+}
+
+// The question-analysis report is not built yet.
+void MainWindow::showFrekansReport() {}
 
 void MainWindow::degerlendirme_Click()
 {

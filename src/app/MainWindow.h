@@ -116,6 +116,7 @@ public slots:
     void degerlendirme_Click();
     void karneliste_Click();
     void fre1_Click();
+    void showFrekansReport();
     void Toolbar1_ButtonClick(const QString &key);
     void toggleFullScreen();
 

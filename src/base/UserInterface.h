@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QString>
 #include <QStringList>
 
@@ -11,11 +12,21 @@ enum class MessageIcon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// What a file dialog demands of the name chosen in it before it closes.
+enum class FileDialogFlag : unsigned {
+    FolderMustExist = 0x1,  // a typed folder must exist; the file itself need not
+    FileMustExist = 0x2,    // only a file that exists can be chosen (open dialogs)
+    ConfirmOverwrite = 0x4, // choosing a file that exists asks before it is replaced (save dialogs)
+};
+Q_DECLARE_FLAGS(FileDialogFlags, FileDialogFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FileDialogFlags)
+
 struct FileDialogRequest {
     QString title;
     QString initialPath;  // a folder or a file; empty lets the dialog choose
     QStringList filters;  // "Veri Dosyaları (*.dat)", ...; the first is selected
-    QString defaultSuffix; // save dialogs only
+    QString defaultSuffix; // save dialogs only: added to a name typed without one
+    FileDialogFlags flags;
 };
 
 // Every message box, question, input box and file dialog of the program, and the ending of

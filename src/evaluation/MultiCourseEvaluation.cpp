@@ -31,7 +31,6 @@ namespace {
 using data::Recordset;
 
 const QString dialogTitle = QStringLiteral("Dosya Aç");
-constexpr int pathMustExist = 0x800;
 
 // Positions of the fields that the evaluation writes in a results table; -1 for a field the
 // table lacks (setting it then fails and is skipped, like any failing step).
@@ -120,8 +119,7 @@ private:
     bool readInputs()
     {
         QString &readerPath = services_.readerFilePath();
-        readerPath = services_.fileDialog().ShowOpen(
-            dialogTitle, QString(), QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|"), pathMustExist);
+        readerPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::ReaderData);
         if (!chosenFileExists(readerPath))
             return false;
         Result<MultiCourseRecords> records = MultiCourseRecords::read(readerPath);
@@ -134,11 +132,10 @@ private:
         if (!settings_.namesFromExcel)
             return true;
         ui().message(QStringLiteral("DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"));
-        const QString workbookPath = services_.fileDialog().ShowOpen(
-            dialogTitle, QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|"), pathMustExist);
+        const QString workbookPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::NamesWorkbook);
         if (!chosenFileExists(workbookPath))
             return false;
-        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath);
+        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath, services_.programFolder());
         if (!students) {
             ui().message(students.message());
             return false;

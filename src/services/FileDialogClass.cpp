@@ -1,61 +1,76 @@
 #include "services/FileDialogClass.h"
 
-#include "base/UserInterface.h"
-
 namespace tezra {
-namespace {
 
-QString cleaned(QString path)
+QStringList clsDialog::fileTypes(FileKind kind, const QString &preferredFileType)
 {
-    path = path.trimmed();
-    if (path.endsWith(QChar(0)))
-        path.chop(1);
-    return path;
-}
-
-} // namespace
-
-QStringList clsDialog::fileTypes(const QString &filter, const QString &preferredFileType)
-{
-    if (filter.contains(u"xls"))
-        return {QStringLiteral("Excel Dosyaları (*.xls)")};
-    const QString data = QStringLiteral("Veri Dosyaları (*.dat)");
-    const QString text = QStringLiteral("Metin Dosyaları (*.txt)");
-    const QString all = QStringLiteral("Tüm Dosyalar (*)");
-    if (preferredFileType == u"dat")
-        return {data, text, all};
-    return {text, data, all};
-}
-
-QString clsDialog::ShowOpen(const QString &title, const QString &initDir, const QString &filter, int)
-{
-    FileDialogRequest request;
-    request.title = title;
-    request.initialPath = initDir.isEmpty() ? FileName : initDir;
-    request.filters = fileTypes(filter, PreferredFileType);
-    const QString chosen = cleaned(ui().openFileName(request));
-    if (!chosen.isEmpty())
-        FileName = chosen;
-    return chosen;
-}
-
-QString clsDialog::ShowSave(const QString &title, const QString &initDir, const QString &filter, const QString &defExt,
-                            int)
-{
-    FileDialogRequest request;
-    request.title = title;
-    request.initialPath = initDir.isEmpty() ? FileName : initDir;
-    const QStringList parts = filter.split(u'|', Qt::SkipEmptyParts);
-    for (int i = 0; i + 1 < parts.size(); i += 2) {
-        const QString description = parts.at(i).trimmed();
-        const QString pattern = QString(parts.at(i + 1)).replace(u';', u' ');
-        request.filters.append(description.contains(u'(') ? description : description + u" (" + pattern + u')');
+    switch (kind) {
+    case FileKind::ReaderData: {
+        const QString data = QStringLiteral("Veri Dosyaları (*.dat)");
+        const QString text = QStringLiteral("Metin Dosyaları (*.txt)");
+        const QString all = QStringLiteral("Tüm Dosyalar (*)");
+        if (preferredFileType == u"dat")
+            return {data, text, all};
+        return {text, data, all};
     }
-    request.defaultSuffix = defExt;
-    const QString chosen = cleaned(ui().saveFileName(request));
+    case FileKind::NamesWorkbook:
+        return {QStringLiteral("Excel Dosyaları (*.xls)")};
+    case FileKind::Pdf:
+        return {QStringLiteral("PDF Dosyaları (*.pdf)")};
+    case FileKind::Workbook:
+        return {QStringLiteral("Excel Çalışma Kitapları (*.xlsx)")};
+    }
+    return {};
+}
+
+QString clsDialog::defaultExtension(FileKind kind, const QString &preferredFileType)
+{
+    switch (kind) {
+    case FileKind::ReaderData:
+        return preferredFileType == u"dat" ? QStringLiteral("dat") : QStringLiteral("txt");
+    case FileKind::NamesWorkbook:
+        return QStringLiteral("xls");
+    case FileKind::Pdf:
+        return QStringLiteral("pdf");
+    case FileKind::Workbook:
+        return QStringLiteral("xlsx");
+    }
+    return QString();
+}
+
+FileDialogRequest clsDialog::request(const QString &title, const QString &initDir, FileKind kind,
+                                     FileDialogFlags flags) const
+{
+    FileDialogRequest r;
+    r.title = title;
+    r.initialPath = initDir.isEmpty() ? FileName : initDir;
+    r.filters = fileTypes(kind, PreferredFileType);
+    r.flags = flags;
+    return r;
+}
+
+// The chosen path without blanks at its ends and without a trailing null character; a path
+// that is left is remembered for the next dialog.
+QString clsDialog::remembered(QString chosen)
+{
+    chosen = chosen.trimmed();
+    if (chosen.endsWith(QChar(0)))
+        chosen.chop(1);
     if (!chosen.isEmpty())
         FileName = chosen;
     return chosen;
+}
+
+QString clsDialog::ShowOpen(const QString &title, const QString &initDir, FileKind kind, FileDialogFlags flags)
+{
+    return remembered(ui().openFileName(request(title, initDir, kind, flags)));
+}
+
+QString clsDialog::ShowSave(const QString &title, const QString &initDir, FileKind kind, FileDialogFlags flags)
+{
+    FileDialogRequest r = request(title, initDir, kind, flags);
+    r.defaultSuffix = defaultExtension(kind, PreferredFileType);
+    return remembered(ui().saveFileName(r));
 }
 
 } // namespace tezra

@@ -28,8 +28,7 @@ KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &e
     editor.setRecordset(nullptr);
     editor.clear();
 
-    const QString path = services.fileDialog().ShowOpen(
-        QStringLiteral("Dosya Aç"), QString(), QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|"), 0x800);
+    const QString path = services.fileDialog().ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData);
     services.readerFilePath() = path;
     if (path.isEmpty())
         return KontrolOutcome::Stopped;

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -49,29 +50,62 @@ QString titleOr(const QString &title)
     return title.isEmpty() ? UserInterface::applicationTitle() : title;
 }
 
-QString runFileDialog(const FileDialogRequest &request, QFileDialog::AcceptMode mode)
-{
-    QFileDialog dialog(owner(), request.title);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setAcceptMode(mode);
-    // A typed name of a file that does not exist is returned; the callers report it.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.filters);
-    if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.initialPath.isEmpty()) {
-        const QFileInfo info(request.initialPath);
-        dialog.setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+// The program's file dialog: Qt's own (the same on every desktop), with Turkish labels, that
+// keeps the choice open until the name meets the request's flags.
+class ProgramFileDialog final : public QFileDialog {
+public:
+    ProgramFileDialog(const FileDialogRequest &request, AcceptMode mode) : QFileDialog(owner(), request.title), flags_(request.flags)
+    {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+        setAcceptMode(mode);
+        // Without FileMustExist a typed name of a file that does not exist is returned; the
+        // callers report it.
+        setFileMode(mode == AcceptOpen && flags_.testFlag(FileDialogFlag::FileMustExist) ? QFileDialog::ExistingFile
+                                                                                         : QFileDialog::AnyFile);
+        setOption(QFileDialog::DontConfirmOverwrite, !flags_.testFlag(FileDialogFlag::ConfirmOverwrite));
+        setNameFilters(request.filters);
+        if (!request.defaultSuffix.isEmpty())
+            setDefaultSuffix(request.defaultSuffix);
+        if (!request.initialPath.isEmpty()) {
+            const QFileInfo info(request.initialPath);
+            setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+        }
+        setLabelText(QFileDialog::LookIn, QStringLiteral("Konum:"));
+        setLabelText(QFileDialog::FileName, QStringLiteral("Dosya adı:"));
+        setLabelText(QFileDialog::FileType, QStringLiteral("Dosya türü:"));
+        setLabelText(QFileDialog::Accept, mode == AcceptOpen ? QStringLiteral("&Aç") : QStringLiteral("&Kaydet"));
+        setLabelText(QFileDialog::Reject, QStringLiteral("İptal"));
     }
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Konum:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Dosya adı:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Dosya türü:"));
-    dialog.setLabelText(QFileDialog::Accept, mode == QFileDialog::AcceptOpen ? QStringLiteral("&Aç") : QStringLiteral("&Kaydet"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("İptal"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
-}
+
+    QString chosen()
+    {
+        if (exec() != QDialog::Accepted || selectedFiles().isEmpty())
+            return QString();
+        return selectedFiles().constFirst();
+    }
+
+protected:
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        if (flags_.testFlag(FileDialogFlag::FolderMustExist) && !files.isEmpty()) {
+            const QFileInfo info(files.constFirst());
+            if (!info.isDir() && !info.absoluteDir().exists()) {
+                QMessageBox box(QMessageBox::Warning, windowTitle(),
+                                QDir::toNativeSeparators(info.absolutePath()) + QStringLiteral(" klasörü bulunamadı.\n") +
+                                    QStringLiteral("Lütfen var olan bir klasör seçiniz."),
+                                QMessageBox::NoButton, this);
+                box.addButton(QStringLiteral("Tamam"), QMessageBox::AcceptRole);
+                box.exec();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    FileDialogFlags flags_;
+};
 
 } // namespace
 
@@ -132,12 +166,12 @@ std::optional<QString> QtUserInterface::input(const QString &prompt, const QStri
 
 QString QtUserInterface::openFileName(const FileDialogRequest &request)
 {
-    return runFileDialog(request, QFileDialog::AcceptOpen);
+    return ProgramFileDialog(request, QFileDialog::AcceptOpen).chosen();
 }
 
 QString QtUserInterface::saveFileName(const FileDialogRequest &request)
 {
-    return runFileDialog(request, QFileDialog::AcceptSave);
+    return ProgramFileDialog(request, QFileDialog::AcceptSave).chosen();
 }
 
 void QtUserInterface::endProgram(int exitCode)

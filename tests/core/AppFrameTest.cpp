@@ -78,39 +78,102 @@ TEST(ProgressDigits, WholePercentWithTheDivisionFirst)
     }
 }
 
-TEST(OpenFileDialog, RemembersThePathAndOffersTheTypesOfTheFilter)
+TEST(OpenFileDialog, RemembersThePathAcrossKindsOfFile)
 {
     test::ScriptedUserInterface ui;
     clsDialog dialog;
-    const QString dataFilter = QStringLiteral("Veri Dosyaları (*.dat)|*.dat|; (*.txt)|*.txt|");
 
     ui.answerFile(QStringLiteral("  /home/ofis/okuma.dat  "));
-    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), dataFilter), QStringLiteral("/home/ofis/okuma.dat"));
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData),
+              QStringLiteral("/home/ofis/okuma.dat"));
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].request.title, QStringLiteral("Dosya Aç"));
     EXPECT_TRUE(ui.shown[0].request.initialPath.isEmpty()); // the first dialog lets the platform choose
     EXPECT_EQ(ui.shown[0].request.filters,
               QStringList({QStringLiteral("Veri Dosyaları (*.dat)"), QStringLiteral("Metin Dosyaları (*.txt)"),
                            QStringLiteral("Tüm Dosyalar (*)")}));
+    // A typed folder must exist, the file need not: the callers report a missing file.
+    EXPECT_EQ(ui.shown[0].request.flags, FileDialogFlags(FileDialogFlag::FolderMustExist));
 
     // The names workbook dialog starts where the reader file was chosen and offers Excel only.
     ui.answerFile(QString());
-    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), QStringLiteral("Excel Dosyaları (*.xls)|*.xls|")),
-              QString());
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::NamesWorkbook), QString());
     EXPECT_EQ(ui.shown[1].request.initialPath, QStringLiteral("/home/ofis/okuma.dat"));
     EXPECT_EQ(ui.shown[1].request.filters, QStringList{QStringLiteral("Excel Dosyaları (*.xls)")});
     // A cancel keeps the remembered path.
     EXPECT_EQ(dialog.FileName, QStringLiteral("/home/ofis/okuma.dat"));
 
-    // "XLS" in capitals is not the Excel filter; another preferred type puts text files first.
-    EXPECT_EQ(clsDialog::fileTypes(QStringLiteral("XLS"), QStringLiteral("dat")).constFirst(),
-              QStringLiteral("Veri Dosyaları (*.dat)"));
-    EXPECT_EQ(clsDialog::fileTypes(QString(), QStringLiteral("txt")).constFirst(), QStringLiteral("Metin Dosyaları (*.txt)"));
-
-    // A trailing null character from the platform is dropped.
+    // A trailing null character from the platform is dropped; a given folder is used as it is.
     ui.answerFile(QStringLiteral("/tmp/yeni.dat") + QChar(0));
-    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QStringLiteral("/tmp"), dataFilter), QStringLiteral("/tmp/yeni.dat"));
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QStringLiteral("/tmp"), FileKind::ReaderData),
+              QStringLiteral("/tmp/yeni.dat"));
     EXPECT_EQ(ui.shown[2].request.initialPath, QStringLiteral("/tmp"));
+
+    // Blanks alone are a cancel, not a path.
+    ui.answerFile(QStringLiteral("   "));
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData), QString());
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/tmp/yeni.dat"));
+
+    // A save starts from the path opened last, and a saved path is remembered for the next open.
+    ui.answerFile(QStringLiteral("/home/ofis/rapor.pdf"));
+    EXPECT_EQ(dialog.ShowSave(QStringLiteral("Kaydet"), QString(), FileKind::Pdf), QStringLiteral("/home/ofis/rapor.pdf"));
+    ASSERT_EQ(ui.shown[4].kind, test::ScriptedUserInterface::Shown::SaveFile);
+    EXPECT_EQ(ui.shown[4].request.initialPath, QStringLiteral("/tmp/yeni.dat"));
+    EXPECT_EQ(ui.shown[4].request.defaultSuffix, QStringLiteral("pdf"));
+    EXPECT_EQ(ui.shown[4].request.flags, FileDialogFlag::FolderMustExist | FileDialogFlag::ConfirmOverwrite);
+    ui.answerFile(QString());
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData), QString());
+    EXPECT_EQ(ui.shown[5].request.initialPath, QStringLiteral("/home/ofis/rapor.pdf"));
+
+    // Flags given by the caller reach the dialog unchanged.
+    ui.answerFile(QString());
+    EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::Workbook, FileDialogFlag::FileMustExist),
+              QString());
+    EXPECT_EQ(ui.shown[6].request.flags, FileDialogFlags(FileDialogFlag::FileMustExist));
+}
+
+TEST(OpenFileDialog, EachKindOffersItsFileTypes)
+{
+    const QString data = QStringLiteral("Veri Dosyaları (*.dat)");
+    const QString text = QStringLiteral("Metin Dosyaları (*.txt)");
+    const QString all = QStringLiteral("Tüm Dosyalar (*)");
+    struct Case {
+        const char *what;
+        FileKind kind;
+        QString preferred;
+        QStringList types;
+        QString extension;
+    } cases[] = {
+        {"reader data, dat preferred", FileKind::ReaderData, QStringLiteral("dat"), {data, text, all}, QStringLiteral("dat")},
+        {"reader data, another type preferred", FileKind::ReaderData, QStringLiteral("txt"), {text, data, all},
+         QStringLiteral("txt")},
+        {"reader data, DAT in capitals is another type", FileKind::ReaderData, QStringLiteral("DAT"), {text, data, all},
+         QStringLiteral("txt")},
+        {"names workbook", FileKind::NamesWorkbook, QStringLiteral("dat"), {QStringLiteral("Excel Dosyaları (*.xls)")},
+         QStringLiteral("xls")},
+        {"PDF", FileKind::Pdf, QStringLiteral("dat"), {QStringLiteral("PDF Dosyaları (*.pdf)")}, QStringLiteral("pdf")},
+        {"workbook", FileKind::Workbook, QStringLiteral("txt"), {QStringLiteral("Excel Çalışma Kitapları (*.xlsx)")},
+         QStringLiteral("xlsx")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(clsDialog::fileTypes(c.kind, c.preferred), c.types);
+        EXPECT_EQ(clsDialog::defaultExtension(c.kind, c.preferred), c.extension);
+
+        test::ScriptedUserInterface ui;
+        clsDialog dialog;
+        dialog.PreferredFileType = c.preferred;
+        ui.answerFile(QString());
+        ui.answerFile(QString());
+        EXPECT_EQ(dialog.ShowOpen(QStringLiteral("Dosya Aç"), QString(), c.kind), QString());
+        EXPECT_EQ(dialog.ShowSave(QStringLiteral("Kaydet"), QString(), c.kind), QString());
+        ASSERT_EQ(ui.shown.size(), 2);
+        EXPECT_EQ(ui.shown[0].request.filters, c.types);
+        EXPECT_TRUE(ui.shown[0].request.defaultSuffix.isEmpty()); // an opened name is taken as typed
+        EXPECT_EQ(ui.shown[1].request.filters, c.types);
+        EXPECT_EQ(ui.shown[1].request.defaultSuffix, c.extension);
+        EXPECT_TRUE(dialog.FileName.isEmpty());
+    }
 }
 
 TEST(StartUp, OpensTheShippedDatabases)

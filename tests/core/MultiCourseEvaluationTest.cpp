@@ -8,6 +8,7 @@
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
 #include "evaluation/LongRun.h"
+#include "evaluation/NamesWorkbook.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
@@ -15,6 +16,7 @@
 #include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/Workbooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -65,6 +67,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.ok);
+        ASSERT_TRUE(test::installWorkbookReader(app.programFolder()));
         app.state.multiCourseExamNo = QStringLiteral("7");
         startCommand();
     }
@@ -603,26 +606,8 @@ TEST_F(MultiCourseEvaluation, FirstEvaluationCreatesTheResultsTable)
 // -------------------------------------------------------------------------------------------
 // Names workbook, made at test time with Debian's python3-xlwt.
 
-bool haveXlwt()
-{
-    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, u"import xlwt"_qs}) == 0;
-}
-
-// Writes an .xls with one worksheet; rows of cells, numbers given as numbers.
-bool writeWorkbook(const QString &path, const QString &rowsLiteral)
-{
-    const QString script = QStringLiteral(
-                               "import sys, xlwt\n"
-                               "wb = xlwt.Workbook(encoding='utf-8')\n"
-                               "ws = wb.add_sheet('Ogrenciler')\n"
-                               "for r, row in enumerate(%1):\n"
-                               "    for c, v in enumerate(row):\n"
-                               "        if v is not None: ws.write(r, c, v)\n"
-                               "wb.add_sheet('Ikinci').write(1, 0, 'baska')\n"
-                               "wb.save(sys.argv[1])\n")
-                               .arg(rowsLiteral);
-    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path}) == 0;
-}
+using test::haveXlwt;
+using test::writeWorkbook;
 
 TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
 {
@@ -669,6 +654,54 @@ TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(column(rows(), u"E_Adi"_qs).first(), pad(u"Kayıttaki ad"_qs, 20));
     EXPECT_EQ(rows(u"Isimler"_qs).size(), 6);
+}
+
+// A workbook whose reading crashes or hangs the reader ends the evaluation with the message
+// and nothing changed; the program goes on.
+TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    app.generalSettings.namesFromExcel = true;
+    const QString reader = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
+    const QString workbook = writeFile(u"isimler.xls"_qs, "herhangi");
+    const QString program = app.folder.filePath(evaluation::workbookReaderProgram);
+    struct Case {
+        const char *what;
+        QByteArray script; // empty: no reader program at all
+        QString message;
+    };
+    const Case cases[] = {
+        {"the reader crashes", "kill -SEGV $$",
+         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+             u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+        {"the reader answers nonsense", "echo 12345",
+         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+             u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+        {"no reader program", QByteArray(),
+         u"Excel dosyalarını okuyan "_qs + program + u" programı başlatılamadı."_qs + LineBreak +
+             u"Programı yeniden kurup tekrar değerlendirin."_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(program);
+        if (!c.script.isEmpty()) {
+            writeFile(evaluation::workbookReaderProgram, "#!/bin/sh\n" + c.script + "\n");
+            QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        }
+        startCommand();
+        evaluate({reader, workbook});
+        EXPECT_EQ(ui.messages(),
+                  (QStringList{u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs, c.message}));
+        expectCommonExit();
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+    }
 }
 
 // -------------------------------------------------------------------------------------------
