@@ -80,8 +80,14 @@ LongRun::LongRun(MainServices &services, std::function<QString(const QString &)>
 
 bool LongRun::beginWriting(data::Database *db)
 {
-    if (!db || !db->isOpen() || !db->beginTransaction().ok()) {
+    if (!db || !db->isOpen()) {
         ui().message(messages::databaseBusy());
+        return false;
+    }
+    // Another program writing is told as such; a database that cannot be written at all
+    // (read-only file, mount or folder) is told with the engine's reason, like a failed store.
+    if (const Status begun = db->beginTransaction(); !begun) {
+        ui().message(begun.isBusy() ? messages::databaseBusy() : notStored_(begun.message()));
         return false;
     }
     writing_ = db;

@@ -247,7 +247,7 @@ private:
         if (!findExamConstants(services_, sabit, examNo_))
             return false;
         divisor_ = penaltyDivisor(sabit->value(QStringLiteral("dy")));
-        services_.examState().courseNames[1] = exams::storedText(sabit->value(QStringLiteral("Ders1")));
+        services_.examState().firstCourseName = exams::storedText(sabit->value(QStringLiteral("Ders1")));
         coefficient_ = scoreCoefficient(sabit->value(QStringLiteral("SOZ_SAP")));
         return true;
     }

@@ -96,6 +96,7 @@ QString incomplete();       // "Eksik bilgi girişi yaptınız"
 QString deleteQuestion();   // "Bu kayıt silinecek"
 QString notStored();
 QString notDeleted();
+QString databaseInUse(); // another program holds the database
 } // namespace messages
 
 // The picture buttons of the editors.

@@ -138,13 +138,13 @@ TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
     for (int slot = 1; slot <= 12; ++slot)
-        s.courseTable[2][std::size_t(slot)] = 20;
-    s.courseTable[2][13] = 30;
+        s.setCourse(slot, {QString(), 20});
+    s.setCourse(13, {QString(), 30});
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("270"));
     s = CurrentExamState{};
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("0"));
-    s.courseTable[2][30] = QStringLiteral("7 ");
-    s.courseTable[2][2] = QStringLiteral("x");
+    s.setCourse(30, {QString(), 7});
+    s.setCourse(2, {QString(), std::nullopt});
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("7"));
 }
 
