@@ -126,7 +126,8 @@ void runSize(int sheets, double limit)
         services.lockMainMenus();
         services.progress.shown = 0;
         timer.start();
-        evaluation::EvaluateMultiCourseExam(services);
+        QString readerFilePath;
+        evaluation::EvaluateMultiCourseExam(services, readerFilePath);
         const double seconds = timer.nsecsElapsed() / 1e9;
         report(QStringLiteral("  %1").arg(QString::fromLatin1(pass)).toUtf8().constData(), seconds, limit);
         std::printf("%-58s %8ld\n", "    progress repaints", services.progress.shown);
