@@ -260,3 +260,37 @@ TEST(ReportLayout, FailingRoutineLeavesTheSectionAsDesigned)
     EXPECT_TRUE(page.contains(QStringLiteral("\"yarım\""))) << page.toStdString();
     EXPECT_EQ(doc.pageCount(), 1);
 }
+
+// The question-analysis report as its definition lays it out: every heading, column, rule and
+// the white-on-black cells of the keyed option (none for a two-option key), figures rounded
+// to their decimals (a third prints 33,3; -0,125 prints -0,13; an index never written empty).
+TEST(ReportLayout, FrekansPageMatchesTheReviewedReference)
+{
+    const QStringList fields = {QStringLiteral("Kitap"), QStringLiteral("sozelsayisal"), QStringLiteral("soruno"),
+                                QStringLiteral("dogru"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("C"),
+                                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("bos"), QStringLiteral("gecersiz"),
+                                QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"), QStringLiteral("yuzdeC"),
+                                QStringLiteral("yuzdeD"), QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
+                                QStringLiteral("yuzdeG"), QStringLiteral("Zorluk"), QStringLiteral("Ayirici")};
+    const auto row = [](const char *course, int no, const char *key, QList<int> counts, QList<double> shares,
+                        QVariant difficulty, QVariant discrimination) {
+        QVariantList r = {QStringLiteral("A"), text(course), QVariant(qint64(no)), QString::fromLatin1(key)};
+        for (int c : counts)
+            r.append(QVariant(qint64(c)));
+        for (double s : shares)
+            r.append(QVariant(s));
+        r << difficulty << discrimination;
+        return r;
+    };
+    auto rows = std::make_shared<TableRowSource>(
+        fields, QVector<QVariantList>{
+                    row("Fen", 1, "A", {10, 2, 3, 4, 5, 6, 0}, {100.0 / 3, 6.7, 10, 13.3, 16.7, 20, 0}, 0.3333, 0.25),
+                    row("Fen", 2, "F", {1, 2, 3, 4, 5, 6, 9}, {3.3, 6.7, 10, 13.3, 16.7, 20, 30}, QVariant(), -0.125),
+                    row("Türkçe", 3, "E", {0, 0, 0, 0, 30, 0, 0}, {0, 0, 0, 0, 100, 0, 0}, 1.0, 1.0),
+                });
+    ReportDocument doc(loadFrom(shippedReports, QStringLiteral("Frekans")), rows);
+    doc.setText(QStringLiteral("Text7"), text("ÇUKUROVA ÜNİVERSİTESİ"));
+    doc.setText(QStringLiteral("Text14"), text("12.06.2026 Tarihinde yapılan 7 numaralı Sınav"));
+    ASSERT_EQ(doc.pageCount(), 1);
+    expectPages(doc, QStringLiteral("Frekans.pages.txt"));
+}
