@@ -322,6 +322,8 @@ TEST_F(AnalysisCommand, ADatabaseErrorKeepsThePreviousAnalysis)
     EXPECT_TRUE(app.statusText.isEmpty());
     expectCommonEnd();
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
+    // The main window's own recordset sees the old row again, too.
+    EXPECT_EQ(rowCount(app.store().frekans(ExamMode::Multi)), 1);
 
     // Another program writing the file: the analysis cannot begin.
     ui.clear();
