@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QString>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace tezra::test {
@@ -33,6 +35,26 @@ inline QList<ListStudent> listStudents()
         {QStringLiteral("2024000005"), QStringLiteral("IŞIK GÜL"), 72.0, 2},
         {QStringLiteral("2024000004"), QStringLiteral("ÇELİK DOĞAN"), 55.75, 4},
     };
+}
+
+// The five students and `extra` more, enough for lists of several pages: the ranks follow
+// the totals (the highest total is rank 1), all totals distinct.
+inline QList<ListStudent> manyListStudents(int extra)
+{
+    static const char16_t *const surnames[] = {u"YILDIZ", u"KAYA", u"DEMİR", u"ŞİMŞEK", u"ÇETİN", u"GÜNEŞ", u"ÖZDEMİR"};
+    static const char16_t *const names[] = {u"AYŞE", u"MEHMET", u"İREM", u"ĞÖKHAN", u"ÜLKÜ", u"ŞULE", u"ÇINAR"};
+    QList<ListStudent> out = listStudents();
+    for (int i = 0; i < extra; ++i)
+        out.append({QStringLiteral("30%1").arg(i, 8, 10, QLatin1Char('0')),
+                     QString::fromUtf16(surnames[i % 7]) + u' ' + QString::fromUtf16(names[(i / 7) % 7]) + QString::number(i),
+                     20.0 + (i * 37 % 101) * 0.25 + i * 0.001, 0});
+    QList<int> byTotal(out.size());
+    for (int i = 0; i < out.size(); ++i)
+        byTotal[i] = i;
+    std::stable_sort(byTotal.begin(), byTotal.end(), [&](int a, int b) { return out[a].total > out[b].total; });
+    for (int r = 0; r < byTotal.size(); ++r)
+        out[byTotal[r]].rank = r + 1;
+    return out;
 }
 
 // The correct count, wrong count and score of course slot k for the i-th student: slot 3
