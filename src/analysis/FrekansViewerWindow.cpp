@@ -1,38 +1,24 @@
 #include "analysis/FrekansViewerWindow.h"
 
+#include "analysis/FrekansReport.h"
 #include "base/UserInterface.h"
+#include "reporting/ReportPreviewWindow.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace tezra::analysis {
 
 namespace {
 
-QPointer<FrekansViewerWindow> &openOne()
+QPointer<reporting::ReportPreviewWindow> &openOne()
 {
-    static QPointer<FrekansViewerWindow> window;
+    static QPointer<reporting::ReportPreviewWindow> window;
     return window;
 }
 
 } // namespace
 
-FrekansViewerWindow::FrekansViewerWindow(FrekansReport report) : QWidget(nullptr), report_(std::move(report))
-{
-    setObjectName(QStringLiteral("preFrekans"));
-    setWindowTitle(QStringLiteral("Soru Analizi (Grup)"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    // The viewer fills the client area, without a margin.
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    viewer_ = new QWidget(this);
-    viewer_->setObjectName(QStringLiteral("CRViewer1"));
-    layout->addWidget(viewer_);
-}
-
-FrekansViewerWindow::~FrekansViewerWindow() = default;
-
-FrekansViewerWindow *FrekansViewerWindow::openWindow()
+reporting::ReportPreviewWindow *FrekansViewerWindow::openWindow()
 {
     return openOne();
 }
@@ -43,25 +29,25 @@ void FrekansViewerWindow::closeAll()
         delete openOne().data();
 }
 
-FrekansViewerWindow *FrekansViewerWindow::showReport(const QString &programFolder, ExamMode mode,
-                                                     const CurrentExamState &state)
+reporting::ReportPreviewWindow *FrekansViewerWindow::showReport(const QString &programFolder, ExamMode mode,
+                                                                const CurrentExamState &state, clsDialog *fileDialog)
 {
-    QPointer<FrekansViewerWindow> &slot = openOne();
-    if (slot) {
-        slot->show();
-        slot->raise();
-        slot->activateWindow();
+    QPointer<reporting::ReportPreviewWindow> &slot = openOne();
+    if (reporting::ReportPreviewWindow::raiseIfOpen(slot))
         return slot;
-    }
     Result<FrekansReport> report = loadFrekansReport(programFolder, mode, state);
     if (!report) {
         ui().setBusy(false);
-        ui().message(report.message());
+        ui().message(report.message(), MessageIcon::Critical);
         return nullptr;
     }
-    auto *window = new FrekansViewerWindow(report.take());
+    reporting::ReportPreviewWindow *window =
+        reporting::ReportPreviewWindow::open(report->document, QStringLiteral("Soru Analizi (Grup)"), fileDialog);
+    window->setObjectName(QStringLiteral("preFrekans"));
+    // The window's own connection, closed when the window closes.
+    if (report->db)
+        window->holdUntilClosed(std::shared_ptr<data::Database>(std::move(report->db)));
     slot = window;
-    window->showMaximized();
     ui().setBusy(false);
     return window;
 }

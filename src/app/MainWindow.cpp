@@ -477,7 +477,7 @@ void MainWindow::fre1_Click()
 
 void MainWindow::showFrekansReport()
 {
-    analysis::FrekansViewerWindow::showReport(folder_, mode(), examState_);
+    analysis::FrekansViewerWindow::showReport(folder_, mode(), examState_, &fileDialog());
 }
 
 void MainWindow::degerlendirme_Click()
