@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisCommand.h"
+#include "analysis/FrekansViewerWindow.h"
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
@@ -474,8 +475,10 @@ void MainWindow::fre1_Click()
         showFrekansReport();
 }
 
-// The question-analysis report is not built yet.
-void MainWindow::showFrekansReport() {}
+void MainWindow::showFrekansReport()
+{
+    analysis::FrekansViewerWindow::showReport(folder_, mode(), examState_, &fileDialog());
+}
 
 void MainWindow::degerlendirme_Click()
 {
@@ -554,6 +557,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The question-analysis viewer has no owner; it ends with the program.
+    analysis::FrekansViewerWindow::closeAll();
     event->accept();
 }
 
