@@ -1,6 +1,7 @@
 #include "reports/ListViewerWindow.h"
 
 #include "base/UserInterface.h"
+#include "reports/ListDocument.h"
 #include "services/CurrentExamState.h"
 
 #include <QPointer>
@@ -19,13 +20,14 @@ std::array<QPointer<ListViewerWindow>, listCount> &openWindows()
 
 } // namespace
 
-ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, ListData data)
-    : QWidget(nullptr), kind_(kind), request_(std::move(request)), data_(std::move(data))
+ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, ListData data, ListTexts texts,
+                                   std::unique_ptr<reporting::ReportDocument> document)
+    : QWidget(nullptr), kind_(kind), request_(std::move(request)), data_(std::move(data)), texts_(std::move(texts)),
+      document_(std::move(document))
 {
     setObjectName(QString::fromUtf16(kind.viewerName));
     setWindowTitle(QStringLiteral("Liste"));
     setAttribute(Qt::WA_DeleteOnClose);
-    texts_ = listTexts(kind_, *request_.state, request_.order.ListSortCaption);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     viewer_ = new QWidget(this);
@@ -74,7 +76,16 @@ ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &reque
         ui().setBusy(false);
         return nullptr;
     }
-    auto *window = new ListViewerWindow(kind, request, data.take());
+    ListData opened = data.take();
+    ListTexts texts = listTexts(kind, *request.state, request.order.ListSortCaption);
+    Result<std::unique_ptr<reporting::ReportDocument>> document =
+        makeListDocument(kind, *opened.results, texts, request.programFolder, request.logoOnLists);
+    if (!document) {
+        ui().message(document.message(), MessageIcon::Warning);
+        ui().setBusy(false);
+        return nullptr;
+    }
+    auto *window = new ListViewerWindow(kind, request, std::move(opened), std::move(texts), document.take());
     slot = window;
     window->showMaximized();
     ui().setBusy(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reporting/ReportDocument.h"
 #include "reports/ListCatalogue.h"
 #include "reports/ListData.h"
 #include "reports/ListSortOrder.h"
@@ -34,7 +35,9 @@ public:
     // The show request of a list button. A list whose window is open only comes to the
     // front. Otherwise the window loads: when the results cannot be had in the chosen order
     // it tells the user that the exam has not been evaluated and no window stays; else it
-    // shows the list maximised. The normal mouse pointer is restored at the end of a load.
+    // shows the list maximised. A definition that cannot be read is told with the loader's
+    // message, and no window stays either. The normal mouse pointer is restored at the end
+    // of a load.
     // Returns the window shown, or nullptr.
     static ListViewerWindow *showList(ListId id, const ListRequest &request);
     // The open window of a list, or nullptr.
@@ -46,16 +49,19 @@ public:
     const ListTexts &texts() const { return texts_; }
     QString text(const QString &objectName) const;
     data::Recordset *results() const { return data_.results.get(); }
+    reporting::ReportDocument *document() const { return document_.get(); }
     bool logoOnLists() const { return request_.logoOnLists ? request_.logoOnLists() : false; }
     const QString &programFolder() const { return request_.programFolder; }
 
 private:
-    ListViewerWindow(const ListKind &kind, ListRequest request, ListData data);
+    ListViewerWindow(const ListKind &kind, ListRequest request, ListData data, ListTexts texts,
+                     std::unique_ptr<reporting::ReportDocument> document);
 
     const ListKind &kind_;
     ListRequest request_;
     ListData data_;
     ListTexts texts_;
+    std::unique_ptr<reporting::ReportDocument> document_;
     QWidget *viewer_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "support/ExamRows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 #include <gtest/gtest.h>
 
 namespace tezra::test {
+
+// Copies the report definitions of the repository into the program folder, as the build
+// does (the test targets know the source folder as TEZRA_SOURCE_DIR).
+inline bool installReports(const QString &folder)
+{
+    const QDir source(QDir(QStringLiteral(TEZRA_SOURCE_DIR)).filePath(QStringLiteral("reports")));
+    QDir(folder).mkpath(QStringLiteral("reports"));
+    bool ok = true;
+    for (const QString &f : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+        ok = QFile::copy(source.filePath(f), QDir(folder).filePath(QStringLiteral("reports/") + f)) && ok;
+    return ok;
+}
 
 // One evaluated sheet of the list fixtures.
 struct ListStudent {
