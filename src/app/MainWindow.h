@@ -86,8 +86,8 @@ public:
     // The list menu of a mode (Frame3, Frame9) and the sort order both of them set.
     reports::ListMenuFrame *listMenu(ExamMode m) const { return m == ExamMode::Multi ? listMenuMulti_ : listMenuSingle_; }
     const reports::ListSortOrder &listSortOrder() const { return listSortOrder_; }
-    // Places a frame at a position of the old window's design, in twips from the top left of
-    // the client area (the toolbar included).
+    // Places a frame at a position given in twips from the top left of the client area (the
+    // toolbar included).
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
     exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
     ProgressFrame *progressFrame() const { return progressFrame_; }

@@ -263,7 +263,7 @@ void EvaluateSingleCourseExam(MainServices &services)
         return;
     }
     const int divisor = penaltyDivisor(sabit->value(QStringLiteral("dy")));
-    state.courseNames[1] = exams::storedText(sabit->value(QStringLiteral("Ders1")));
+    state.firstCourseName = exams::storedText(sabit->value(QStringLiteral("Ders1")));
     const double coefficient = scoreCoefficient(sabit->value(QStringLiteral("SOZ_SAP")));
 
     // The reader file, named without its extension and addressed in the program folder; it

@@ -168,10 +168,8 @@ void loadMultiCourseExam(DataStore &store, CurrentExamState &state)
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
         state.institutionNameMulti = storedText(sabit->value(QStringLiteral("der_adi")));
         state.examDateMulti = storedText(sabit->value(QStringLiteral("TARIH")));
-        std::array<QString, 31> names;
-        for (int slot = 1; slot <= 30; ++slot)
-            names[slot] = storedText(sabit->value(QStringLiteral("Munit%1").arg(slot)));
-        takeCourseSlots(state, names, *sabit);
+        for (int slot = 1; slot <= CurrentExamState::courseSlots; ++slot)
+            state.setCourse(slot, storedCourse(*sabit, slot));
     }
     loadKeys(store, ExamMode::Multi, state);
 }
@@ -181,7 +179,7 @@ void loadSingleCourseExam(DataStore &store, CurrentExamState &state)
     data::Recordset *sabit = store.sabit(ExamMode::Single);
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
         state.institutionNameSingle = storedText(sabit->value(QStringLiteral("der_adi")));
-        state.courseNames[1] = storedText(sabit->value(QStringLiteral("Ders1")));
+        state.firstCourseName = storedText(sabit->value(QStringLiteral("Ders1")));
         state.examDateSingle = storedText(sabit->value(QStringLiteral("TARIH")));
         state.singleCourseQuestionCount = storedText(sabit->value(QStringLiteral("sosss")));
     }

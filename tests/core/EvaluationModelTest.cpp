@@ -504,7 +504,7 @@ TEST(EvaluationModel, SingleCourseExamsAgreeWithTheModelFieldByField)
         ASSERT_EQ(ui.messages(), QStringList()) << "an exam of valid keys evaluates without a message";
         EXPECT_EQ(app.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
         EXPECT_FALSE(app.locked);
-        EXPECT_EQ(app.state.courseNames[1], QStringLiteral("KİMYA"));
+        EXPECT_EQ(app.state.courseName(1), QStringLiteral("KİMYA"));
 
         const std::vector<SingleRow> expected = modelSingle(e);
         auto rs = resultsOf(*app.store().single(), QStringLiteral("oss3"));

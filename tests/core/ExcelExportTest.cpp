@@ -126,6 +126,7 @@ protected:
         Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
         ASSERT_TRUE(rs.ok());
         const QStringList &stems = data::multiCourseStems();
+        data::Transaction transaction(db);
         for (const ResultRow &r : rows) {
             FieldValues values{{QStringLiteral("E_Grno"), r.number},
                                {QStringLiteral("E_Adi"), r.name},
@@ -143,6 +144,7 @@ protected:
             }
             ASSERT_TRUE(addRow(rs->get(), values));
         }
+        ASSERT_TRUE(transaction.commit().ok());
     }
 
     QString exportNow(const std::optional<QString> &index = QStringLiteral("der_KPS"))

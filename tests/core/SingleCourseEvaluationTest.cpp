@@ -161,7 +161,7 @@ TEST_F(SingleCourseEvaluation, GradesScoresAndRanksOverallAndInGroups)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
     EXPECT_EQ(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
     EXPECT_EQ(services.readerFile, QStringLiteral("DBS.dat"));
-    EXPECT_EQ(services.state.courseNames[1], QStringLiteral("FİZİK"));
+    EXPECT_EQ(services.state.courseName(1), QStringLiteral("FİZİK"));
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].kind, test::ScriptedUserInterface::Shown::Input);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Transfer edilecek dosya adı"));
