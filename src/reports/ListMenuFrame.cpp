@@ -146,6 +146,7 @@ void ListMenuFrame::showList(ListId id)
     request.order = order_;
     MainServices *services = &services_;
     request.logoOnLists = [services] { return services->settings().logoOnLists; };
+    request.fileDialog = &services_.fileDialog();
     ListViewerWindow::showList(id, request);
     if (busy && wasOpen)
         ui().setBusy(false);

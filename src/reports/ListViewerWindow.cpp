@@ -5,7 +5,6 @@
 #include "services/CurrentExamState.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -20,19 +19,15 @@ std::array<QPointer<ListViewerWindow>, listCount> &openWindows()
 
 } // namespace
 
-ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, ListData data, ListTexts texts,
-                                   std::unique_ptr<reporting::ReportDocument> document)
-    : QWidget(nullptr), kind_(kind), request_(std::move(request)), data_(std::move(data)), texts_(std::move(texts)),
-      document_(std::move(document))
+ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, std::shared_ptr<ListData> data,
+                                   ListTexts texts, std::shared_ptr<reporting::ReportDocument> document)
+    : ReportPreviewWindow(std::move(document), QStringLiteral("Liste"), request.fileDialog), kind_(kind),
+      request_(std::move(request)), data_(std::move(data)), texts_(std::move(texts))
 {
     setObjectName(QString::fromUtf16(kind.viewerName));
-    setWindowTitle(QStringLiteral("Liste"));
     setAttribute(Qt::WA_DeleteOnClose);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    viewer_ = new QWidget(this);
-    viewer_->setObjectName(QStringLiteral("CRViewer1"));
-    layout->addWidget(viewer_);
+    // The connection closes with the window.
+    holdUntilClosed(data_);
 }
 
 ListViewerWindow::~ListViewerWindow() = default;
@@ -62,12 +57,8 @@ void ListViewerWindow::closeAll()
 ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &request)
 {
     QPointer<ListViewerWindow> &slot = openWindows()[std::size_t(id)];
-    if (slot) {
-        slot->show();
-        slot->raise();
-        slot->activateWindow();
+    if (raiseIfOpen(slot.data()))
         return slot;
-    }
     const ListKind &kind = listKind(id);
     const QString examNo = request.state ? request.state->examNo(kind.mode) : QString();
     Result<ListData> data = openListData(kind, request.programFolder, examNo, request.order.ListSortIndex);
@@ -85,7 +76,8 @@ ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &reque
         ui().setBusy(false);
         return nullptr;
     }
-    auto *window = new ListViewerWindow(kind, request, std::move(opened), std::move(texts), document.take());
+    auto *window = new ListViewerWindow(kind, request, std::make_shared<ListData>(std::move(opened)), std::move(texts),
+                                        std::shared_ptr<reporting::ReportDocument>(document.take()));
     slot = window;
     window->showMaximized();
     ui().setBusy(false);

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "reporting/ReportDocument.h"
+#include "reporting/ReportPreviewWindow.h"
 #include "reports/ListCatalogue.h"
 #include "reports/ListData.h"
 #include "reports/ListSortOrder.h"
 
-#include <QWidget>
 
 #include <functional>
 
 namespace tezra {
+class clsDialog;
 struct CurrentExamState;
 }
 
@@ -22,12 +23,14 @@ struct ListRequest {
     ListSortOrder order;
     // The logo switch of the general settings, read each time a page header is laid out.
     std::function<bool()> logoOnLists;
+    // The file dialog of the PDF the user saves.
+    clsDialog *fileDialog = nullptr;
 };
 
-// The viewer of one list: a top-level window "Liste" without an owner, on a connection of
-// its own, that loads everything when it is shown first and keeps it until it is closed.
-// There is one window per list.
-class ListViewerWindow : public QWidget {
+// The viewer of one list: the report preview as a top-level window "Liste" without an
+// owner, on a connection of its own, that loads everything when it is shown first and
+// keeps it until it is closed. There is one window per list.
+class ListViewerWindow : public reporting::ReportPreviewWindow {
     Q_OBJECT
 public:
     ~ListViewerWindow() override;
@@ -48,21 +51,18 @@ public:
     ListId listId() const { return kind_.id; }
     const ListTexts &texts() const { return texts_; }
     QString text(const QString &objectName) const;
-    data::Recordset *results() const { return data_.results.get(); }
-    reporting::ReportDocument *document() const { return document_.get(); }
+    data::Recordset *results() const { return data_->results.get(); }
     bool logoOnLists() const { return request_.logoOnLists ? request_.logoOnLists() : false; }
     const QString &programFolder() const { return request_.programFolder; }
 
 private:
-    ListViewerWindow(const ListKind &kind, ListRequest request, ListData data, ListTexts texts,
-                     std::unique_ptr<reporting::ReportDocument> document);
+    ListViewerWindow(const ListKind &kind, ListRequest request, std::shared_ptr<ListData> data, ListTexts texts,
+                     std::shared_ptr<reporting::ReportDocument> document);
 
     const ListKind &kind_;
     ListRequest request_;
-    ListData data_;
+    std::shared_ptr<ListData> data_;
     ListTexts texts_;
-    std::unique_ptr<reporting::ReportDocument> document_;
-    QWidget *viewer_ = nullptr;
 };
 
 } // namespace tezra::reports
