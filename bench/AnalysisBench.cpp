@@ -86,8 +86,7 @@ void runAnalysisBench(int sheets)
     state.multiCourseExamNo = QStringLiteral("1");
     XorShift quick;
     for (int k = 1; k <= 30; ++k) {
-        state.courseTable[1][std::size_t(k)] = QStringLiteral("Ders %1").arg(k);
-        state.courseTable[2][std::size_t(k)] = k <= 25 ? 8 : 10;
+        state.setCourse(k, {QStringLiteral("Ders %1").arg(k), k <= 25 ? 8 : 10});
     }
     for (QString &key : state.answerKeysMulti) {
         key.clear();

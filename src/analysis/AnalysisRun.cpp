@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/LongRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -154,13 +154,10 @@ private:
     QuestionAnalysis multiCourseAnalysis(const CurrentExamState &state) const
     {
         std::vector<AnalysisCourse> courses;
-        for (int k = 1; k <= 30; ++k) {
-            const QVariant name = state.courseTable[1][std::size_t(k)];
+        for (int k = 1; k <= CurrentExamState::courseSlots; ++k) {
+            const CurrentExamState::Course &slot = state.course(k);
             // A slot without a name has a single blank.
-            AnalysisCourse course{name.isNull() ? QStringLiteral(" ") : name.toString(),
-                                  state.courseTable[2][std::size_t(k)].toInt()};
-            if (course.name.isEmpty())
-                course.name = QStringLiteral(" ");
+            AnalysisCourse course{slot.name.isEmpty() ? QStringLiteral(" ") : slot.name, slot.questionCount.value_or(0)};
             courses.push_back(std::move(course));
         }
         return QuestionAnalysis::multiCourse(courses, state.answerKeysMulti);
@@ -168,7 +165,7 @@ private:
 
     QuestionAnalysis singleCourseAnalysis(const CurrentExamState &state) const
     {
-        return QuestionAnalysis::singleCourse(state.courseNames[1], state.singleCourseQuestionCount,
+        return QuestionAnalysis::singleCourse(state.firstCourseName, state.singleCourseQuestionCount,
                                               state.answerKeysSingle);
     }
 
