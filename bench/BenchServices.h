@@ -6,6 +6,7 @@
 
 #include "Bench.h"
 #include "base/UserInterface.h"
+#include "data/StoredTables.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
@@ -15,6 +16,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <cstring>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +24,15 @@
 #include <optional>
 
 namespace tezra::bench {
+
+// Writes the three shipped databases into a program folder; ends the run when one fails.
+inline void makeShippedDatabases(const QDir &folder)
+{
+    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
+    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
+    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
+          "gecici.db");
+}
 
 class BenchInterface final : public UserInterface {
 public:
