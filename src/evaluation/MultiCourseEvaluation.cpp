@@ -262,6 +262,7 @@ private:
         if (!run_.wrote(opened.status()))
             return false;
         data::RowWriter &writer = **opened;
+        const std::array<int, 4> c = sheets::sheetColumns(writer, layout);
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
             Sheet sheet;
@@ -272,11 +273,10 @@ private:
                 if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
                     sheet.name = *it;
             }
-            // Columns 0 to 3; one the table lacks is -1 and left out.
-            writer.setText(0, sheet.name);
-            writer.setText(1, no);
-            writer.setText(2, records_->booklet(r));
-            writer.setText(3, records_->answers(r));
+            writer.setText(c[0], sheet.name);
+            writer.setText(c[1], no);
+            writer.setText(c[2], records_->booklet(r));
+            writer.setText(c[3], records_->answers(r));
             if (!run_.wrote(writer, writer.addRow()))
                 return false;
             sheets_.push_back(std::move(sheet));
