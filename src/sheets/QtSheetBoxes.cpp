@@ -49,14 +49,14 @@ QLineEdit *addSheetBox(QWidget *parent, const QString &name, int characters, int
 
 QLineEdit *addAnswerRow(QWidget *parent, const QString &name, int row, int left, int top)
 {
-    QLineEdit *box = addSheetBox(parent, name, 50, left, top + 2 * rulerHeight);
+    QLineEdit *box = addSheetBox(parent, name, AnswerRowWidth, left, top + 2 * rulerHeight);
     box->setTextMargins(0, 0, 0, 0);
     // The rulers start where the box's first character stands: after its frame and the
     // two pixels a line edit keeps free beside its text.
     const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
     const int textLeft = left + frame + 2;
     const QFont font = answerFont();
-    const int width = QFontMetrics(font).horizontalAdvance(QString(50, u'M'));
+    const int width = QFontMetrics(font).horizontalAdvance(QString(AnswerRowWidth, u'M'));
     auto ruler = [&](const QString &suffix, const QString &text, int y) {
         auto *l = new QLabel(text, parent);
         l->setObjectName(name + suffix);
