@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "analysis/AnalysisCommand.h"
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
@@ -12,6 +13,9 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "reports/ExcelExport.h"
+#include "reports/GuiPictureFile.h"
+#include "reports/ListMenuFrame.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
@@ -62,6 +66,13 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
     sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
+    listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
+    listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
+    listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
+        reports::ExcelExportOptions options;
+        options.pictureToPng = &reports::pictureFileAsPng;
+        reports::ExportAllCoursesToExcel(*this, sortIndex, options);
+    });
     // Back from another window, the sheet frame shows its sheet again.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
@@ -299,8 +310,18 @@ void MainWindow::repaintToolbar()
 
 void MainWindow::setListSortChoices(const QString &multiCourse, const QString &singleCourse)
 {
-    combo2Text_ = multiCourse;
-    combo6Text_ = singleCourse;
+    listMenuMulti_->setSortChoice(multiCourse);
+    listMenuSingle_->setSortChoice(singleCourse);
+}
+
+QString MainWindow::listSortChoiceMulti() const
+{
+    return listMenuMulti_->sortChoice();
+}
+
+QString MainWindow::listSortChoiceSingle() const
+{
+    return listMenuSingle_->sortChoice();
 }
 
 void MainWindow::setModeColour()
@@ -402,7 +423,7 @@ void MainWindow::sabit_Click()
 }
 
 // The commands of the answer keys and sheets, the group codes and the evaluation hand over
-// to their subsystems; the lists and the question analysis are not built yet.
+// to their subsystems; the question analysis is not built yet.
 void MainWindow::grupgir_Click()
 {
     sheets::GroupCodesDialog::grupgir_Click(*this, this);
@@ -431,8 +452,30 @@ void MainWindow::kontrol_Click()
     placeFrame(sheetFrame_, 10, 840);
     sheets::SheetEditorFrame::kontrol_Click(*this, sheetFrame_, this);
 }
-void MainWindow::karneliste_Click() {}
-void MainWindow::fre1_Click() {}
+
+// The list menu of the current mode, which holds the menu lock until its "&Kapat".
+void MainWindow::karneliste_Click()
+{
+    setStatusText(QString());
+    lockMainMenus();
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single}) {
+        if ((m == ExamMode::Multi ? oss_ : dbs_)->isChecked()) {
+            reports::ListMenuFrame *frame = listMenu(m);
+            placeFrame(frame, 60, 840);
+            frame->show();
+            frame->raise();
+        }
+    }
+}
+
+void MainWindow::fre1_Click()
+{
+    if (analysis::fre1_Click(*this))
+        showFrekansReport();
+}
+
+// The question-analysis report is not built yet.
+void MainWindow::showFrekansReport() {}
 
 void MainWindow::degerlendirme_Click()
 {

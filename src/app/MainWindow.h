@@ -6,6 +6,7 @@
 #include "services/GeneralSettings.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
+#include "reports/ListSortOrder.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -20,6 +21,9 @@ class QToolBar;
 
 namespace tezra::exams {
 class ExamSelectorFrame;
+}
+namespace tezra::reports {
+class ListMenuFrame;
 }
 namespace tezra::sheets {
 class AnswerKeyFrame;
@@ -77,8 +81,11 @@ public:
 
     void setSettings(const GeneralSettings &s) { settings_ = s; }
     QString statusText() const;
-    QString listSortChoiceMulti() const { return combo2Text_; }
-    QString listSortChoiceSingle() const { return combo6Text_; }
+    QString listSortChoiceMulti() const;
+    QString listSortChoiceSingle() const;
+    // The list menu of a mode (Frame3, Frame9) and the sort order both of them set.
+    reports::ListMenuFrame *listMenu(ExamMode m) const { return m == ExamMode::Multi ? listMenuMulti_ : listMenuSingle_; }
+    const reports::ListSortOrder &listSortOrder() const { return listSortOrder_; }
     // Places a frame at a position given in twips from the top left of the client area (the
     // toolbar included).
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
@@ -109,6 +116,7 @@ public slots:
     void degerlendirme_Click();
     void karneliste_Click();
     void fre1_Click();
+    void showFrekansReport();
     void Toolbar1_ButtonClick(const QString &key);
     void toggleFullScreen();
 
@@ -169,8 +177,9 @@ private:
     sheets::AnswerKeyFrame *keyFrameSingle_ = nullptr;
     sheets::SheetEditorFrame *sheetFrame_ = nullptr;
     QPointer<GeneralSettingsWindow> settingsWindow_;
-    QString combo2Text_;
-    QString combo6Text_;
+    reports::ListSortOrder listSortOrder_;
+    reports::ListMenuFrame *listMenuMulti_ = nullptr;
+    reports::ListMenuFrame *listMenuSingle_ = nullptr;
 };
 
 } // namespace tezra::app

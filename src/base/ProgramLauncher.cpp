@@ -11,6 +11,12 @@ public:
     {
         return QProcess::startDetached(program, arguments, workingFolder);
     }
+    bool openWithDesktop(const QString &file) override
+    {
+        // The file goes as one argument of its own, so no character of its name is read as
+        // an option or by a shell.
+        return QProcess::startDetached(QStringLiteral("xdg-open"), {file});
+    }
 };
 
 ProcessLauncher realLauncher;

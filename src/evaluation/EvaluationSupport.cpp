@@ -57,6 +57,12 @@ QString databaseBusy()
            + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar değerlendirin.");
 }
 
+QString databaseInUse()
+{
+    return QStringLiteral("Veritabanı şu anda başka bir program tarafından kullanılıyor.") + LineBreak
+           + QStringLiteral("Veritabanını kullanan programı kapatıp tekrar değerlendirin.");
+}
+
 QString sheetsTableUnavailable(const QString &reason)
 {
     return QStringLiteral("Okunan kağıtların tablosu (OSGECICI) kullanılamadı: ") + reason + LineBreak
@@ -77,8 +83,18 @@ bool findExamConstants(MainServices &services, data::Recordset *sabit, const QSt
     bool tableEmpty = true;
     if (sabit && sabit->isOpen()) {
         sabit->setIndex(QStringLiteral("S_NO")).ignore();
-        tableEmpty = sabit->recordCount() == 0;
-        if (!tableEmpty && sabit->seek({examNo}).ok() && !sabit->noMatch() && sabit->hasCurrent())
+        // A read that fails (another program holding the database) is no missing row: the
+        // constants editor would open on a table it cannot read either.
+        const Result<int> rows = sabit->countRows();
+        Status sought = rows ? Status::success() : rows.status();
+        tableEmpty = rows && rows.value() == 0;
+        if (sought && !tableEmpty)
+            sought = sabit->seek({examNo});
+        if (!sought) {
+            ui().message(messages::databaseInUse());
+            return false;
+        }
+        if (!tableEmpty && !sabit->noMatch() && sabit->hasCurrent())
             return true;
     }
     ui().message(messages::noConstants(tableEmpty));

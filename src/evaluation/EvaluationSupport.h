@@ -48,6 +48,8 @@ QString fileUnreadable(const QString &path);
 QString resultsTableUnavailable(const QString &tableName);
 // The evaluation could not take hold of the database to write (another program writing).
 QString databaseBusy();
+// A table could not be read: another program holds the database.
+QString databaseInUse();
 // The table of read sheets could not be opened or emptied.
 QString sheetsTableUnavailable(const QString &reason);
 // The results could not be stored at the end; nothing of the run was kept.
@@ -56,7 +58,8 @@ QString notStored(const QString &reason);
 
 // The constants phase of both evaluations: selects the index S_NO of sabit and seeks the
 // exam's row. When the table is empty or holds no row for the exam, shows the message, runs
-// the command "&Sabit bilgiler" and returns false; otherwise the row is current.
+// the command "&Sabit bilgiler" and returns false; when the table cannot be read, says that the
+// database is in use and returns false; otherwise the row is current.
 bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo);
 
 // The exam's row of Cevap through its index S_No, or false when the table is empty or has

@@ -2,24 +2,24 @@
 
 #include "base/Cp1254Codec.h"
 #include "base/KeyCodes.h"
+#include "base/SettingsFiles.h"
 #include "evaluation/EvaluationSupport.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tezra::evaluation {
 
 namespace {
 
+// A CR or an LF inside the 281 bytes of a sheet: the line there is of another length than
+// 281 characters, as "&Kontrol" would read it (each of them ends a line there).
 bool holdsLineEnd(const char *bytes, qsizetype size)
 {
-    for (qsizetype i = 0; i + 1 < size; ++i) {
-        if (bytes[i] == '\r' && bytes[i + 1] == '\n')
-            return true;
-    }
-    return false;
+    return std::memchr(bytes, '\r', std::size_t(size)) || std::memchr(bytes, '\n', std::size_t(size));
 }
 
 bool onlyLineEnds(const char *bytes, qsizetype size)
@@ -45,9 +45,9 @@ QString wrongLine(const QString &path, qsizetype line)
 
 Result<MultiCourseRecords> MultiCourseRecords::read(const QString &path)
 {
-    QFile file(path);
+    QFile file;
     QByteArray bytes;
-    bool ok = file.open(QIODevice::ReadOnly);
+    bool ok = settingsfiles::openRegularFile(path, file); // a FIFO or a device is never waited for
     if (ok) {
         bytes = file.readAll();
         ok = file.error() == QFileDevice::NoError;

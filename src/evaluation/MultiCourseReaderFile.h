@@ -19,8 +19,9 @@ public:
     static constexpr int SheetBytes = 281;
 
     // Reads the whole file. Refused, with the message to show: a file that cannot be read,
-    // and a record that does not end in CR LF or holds a line end (a line of another length
-    // than 281 characters, which would shift every later record), named by its line. The
+    // and a record that does not end in CR LF or holds a CR or an LF anywhere in its 281 bytes
+    // (a line of another length than 281 characters, which would shift every later record, or
+    // two sheets where "&Kontrol" reads two lines), named by its line. The
     // last record may lack its CR LF; bytes after the last record that hold no sheet (an
     // end-of-file mark, blanks, line ends) are ignored.
     [[nodiscard]] static Result<MultiCourseRecords> read(const QString &path);

@@ -3,6 +3,7 @@
 #include "base/Cp1254Codec.h"
 #include "base/KeyCodes.h"
 #include "base/NumericValue.h"
+#include "base/SettingsFiles.h"
 #include "base/TurkishText.h"
 #include "base/UserInterface.h"
 #include "data/Database.h"
@@ -123,9 +124,10 @@ std::unique_ptr<data::Recordset> openResultsTable(data::Database &db, const QStr
 
 Result<SingleCourseFile> readSingleCourseFile(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<SingleCourseFile>::failure(f.errorString());
+    // A regular file only: a FIFO would block the read for ever, a device never end.
+    QFile f;
+    if (!settingsfiles::openRegularFile(path, f))
+        return Result<SingleCourseFile>::failure(QStringLiteral("not a regular file"));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return Result<SingleCourseFile>::failure(f.errorString());

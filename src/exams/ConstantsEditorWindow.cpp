@@ -81,11 +81,12 @@ void ConstantsEditorWindow::showMessage(const QString &text, MessageIcon icon)
 
 void ConstantsEditorWindow::activated(const ActivationResult &result)
 {
-    rowRefused_ = result.activation == Activation::NotCreated;
+    rowRefused_ = result.activation == Activation::NotCreated || result.activation == Activation::NumberTaken;
     if (!rowRefused_)
         return;
     // Said once the window is on the screen: the first activation runs while it is shown.
-    const QString text = rowNotCreatedMessage(result.status.message());
+    const QString text = result.activation == Activation::NumberTaken ? result.status.message()
+                                                                      : rowNotCreatedMessage(result.status.message());
     QTimer::singleShot(0, this, [this, text] {
         if (!closed_)
             showMessage(text, MessageIcon::Warning);
@@ -96,6 +97,10 @@ bool ConstantsEditorWindow::rowReadyForSave(const QString &examNo)
 {
     if (!rowRefused_)
         return true;
+    if (Status s = newExamNumberAllowed(table(), examNo); !s) {
+        showMessage(s.message(), MessageIcon::Warning);
+        return false;
+    }
     if (Status s = addExamRow(table(), examNo); !s) {
         showMessage(rowNotStoredMessage(s.message()), MessageIcon::Warning);
         return false;

@@ -3,6 +3,8 @@
 #include "base/KeyCodes.h"
 #include "base/NumericValue.h"
 #include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "exams/ExamSelection.h"
 #include "exams/StoredValues.h"
 #include "services/CurrentExamState.h"
 #include "services/GeneralSettings.h"
@@ -62,9 +64,12 @@ Status writeRow(data::Recordset *sabit, const QList<FieldValue> &values)
 }
 
 // The activation's answer when the exam has no row: one holding only the number is added,
-// or, when the database refuses it, nothing is and the engine's reason is given.
+// or, when the number is another exam's or the database refuses it, nothing is and the reason
+// is given.
 ActivationResult createdOrRefused(data::Recordset *sabit, const QString &examNo)
 {
+    if (Status s = newExamNumberAllowed(sabit, examNo); !s)
+        return {Activation::NumberTaken, s};
     if (Status s = addExamRow(sabit, examNo); !s)
         return {Activation::NotCreated, s};
     return {Activation::Created, Status::success()};
@@ -100,6 +105,44 @@ QString rowNotStoredMessage(const QString &reason)
 QString rowNotCreatedMessage(const QString &reason)
 {
     return QStringLiteral("Sınavın kaydı oluşturulamadı: ") + reason + writeRefusedAdvice();
+}
+
+namespace {
+
+// A table name as the database compares it: ASCII letters folded, every other character as it is.
+QString tableNameKey(const QString &name)
+{
+    QString key = name;
+    for (QChar &c : key) {
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + (u'a' - u'A'));
+    }
+    return key;
+}
+
+} // namespace
+
+QString numberTakenMessage(const QString &resultsTable)
+{
+    return QStringLiteral("Bu sınav numarası başka bir sınavın sonuç tablosuyla çakışıyor (%1).").arg(resultsTable) +
+           LineBreak + QStringLiteral("Lütfen başka bir numara giriniz.");
+}
+
+Status newExamNumberAllowed(data::Recordset *sabit, const QString &examNo)
+{
+    if (!sabit || !sabit->isOpen() || findExamRow(sabit, examNo))
+        return Status::success();
+    const QString key = tableNameKey(data::resultsTableName(examNo));
+    if (!sabit->moveFirst().ok())
+        return Status::success();
+    while (!sabit->eof()) {
+        const QString other = data::resultsTableName(withoutTrailingBlanks(storedText(sabit->value(QStringLiteral("S_NO")))));
+        if (tableNameKey(other) == key)
+            return Status::failure(numberTakenMessage(other));
+        if (!sabit->moveNext().ok())
+            break;
+    }
+    return Status::success();
 }
 
 Status addExamRow(data::Recordset *sabit, const QString &examNo)

@@ -65,6 +65,7 @@ enum class Activation {
     Loaded,     // the exam's row was found and shown
     Created,    // the exam had no row; one holding only its number was added
     NotCreated, // the exam had no row and the database refused to add one
+    NumberTaken, // the exam had no row and its number may not be a new exam's (newExamNumberAllowed)
 };
 
 struct ActivationResult {
@@ -72,6 +73,14 @@ struct ActivationResult {
     Status status; // with NotCreated: the engine's reason
     friend bool operator==(const ActivationResult &r, Activation a) { return r.activation == a; }
 };
+
+// Whether the number may become a new exam, or the message that says why not. Exam numbers
+// follow Turkish rules, under which "i" and "I" are two exams, but the database compares table
+// names without regard to the case of ASCII letters: the results table of "I" ("ossI") would be
+// the one of "i" ("ossi"), and evaluating one would empty the other's results. A number whose
+// results table would be another exam's is refused; an exam that has its row already never is.
+Status newExamNumberAllowed(data::Recordset *sabit, const QString &examNo);
+QString numberTakenMessage(const QString &resultsTable);
 
 // Adds a row holding only the exam's number, or says why the database refused it; a refused
 // row leaves nothing behind.

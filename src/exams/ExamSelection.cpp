@@ -5,6 +5,7 @@
 #include "base/UserInterface.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "exams/ExamDefinitions.h"
 #include "exams/StoredValues.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -140,6 +141,10 @@ bool confirmExamSelection(MainServices &services, QStringView comboText)
 
     const ExamMode mode = services.mode();
     DataStore &store = services.store();
+    if (Status allowed = newExamNumberAllowed(store.sabit(mode), *number); !allowed) {
+        ui().message(allowed.message());
+        return false;
+    }
     CurrentExamState &state = services.examState();
     state.examNo(mode) = *number;
     if (mode == ExamMode::Multi) {

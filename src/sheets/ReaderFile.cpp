@@ -92,6 +92,8 @@ public:
         }
     }
     bool failed() const { return failed_; }
+    // After next(): the line given was the last of the file.
+    bool atEnd() const { return atEnd_ && pos_ >= buffer_.size(); }
 
 private:
     bool fill()
@@ -162,6 +164,8 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     while (reader.next(line)) {
         if (line.isEmpty())
             continue; // a line without any character holds no sheet
+        if (reader.atEnd() && line == QByteArrayView("\x1a"))
+            break; // the end-of-file mark the reader's program writes after the last line
         Status s = osgecici.addNew();
         qsizetype from = 0;
         for (std::size_t k = 0; s && k < layout.columns.size(); ++k) {

@@ -92,6 +92,11 @@ QString notStored()
 {
     return QStringLiteral("Kayıt saklanamadı.") + LineBreak + QStringLiteral("Lütfen tekrar deneyiniz.");
 }
+QString databaseInUse()
+{
+    return QStringLiteral("Veritabanına şu anda yazılamıyor.") + LineBreak
+           + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar deneyiniz.");
+}
 QString notDeleted()
 {
     return QStringLiteral("Kayıt silinemedi.") + LineBreak + QStringLiteral("Lütfen tekrar deneyiniz.");
@@ -277,7 +282,9 @@ void RecordEditor::save()
         return;
     }
     if (!rs_ || !rs_->isOpen() || !writeBoxes()) {
-        ui().message(messages::notStored(), MessageIcon::Warning);
+        // The boxes keep what was typed, so the same save can be tried again.
+        const bool inUse = rs_ && rs_->databaseHeldElsewhere();
+        ui().message(inUse ? messages::databaseInUse() : messages::notStored(), MessageIcon::Warning);
         return;
     }
     if (layout_.padSlicesInBoxes) {

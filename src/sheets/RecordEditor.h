@@ -98,6 +98,7 @@ QString incomplete();       // "Eksik bilgi girişi yaptınız"
 QString deleteQuestion();   // "Bu kayıt silinecek"
 QString notStored();
 QString notDeleted();
+QString databaseInUse(); // another program holds the database
 } // namespace messages
 
 // The picture buttons of the editors.

@@ -303,6 +303,35 @@ TEST_F(ExamEditor, SaveWithoutTheExamsRowWritesNothing)
               Activation::NoTable);
 }
 
+// The editors add the row of a new exam only when its results table would be its own.
+TEST_F(ExamEditor, NewExamWhoseResultsTableIsAnotherExamsIsNotCreated)
+{
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+        ASSERT_TRUE(addRow(mainSabit(m), {{QStringLiteral("S_NO"), QStringLiteral("i")}}));
+    const QString taken = exams::numberTakenMessage(QStringLiteral("ossi"));
+    ASSERT_TRUE(taken.startsWith(u"Bu sınav numarası başka bir sınavın sonuç tablosuyla çakışıyor (ossi)."_qs));
+
+    exams::MultiCourseBoxes multi;
+    exams::ActivationResult r =
+        exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("I"), false, multi, app.state);
+    EXPECT_EQ(r.activation, Activation::NumberTaken);
+    EXPECT_EQ(r.status.message(), taken);
+    exams::SingleCourseBoxes single;
+    r = exams::activateSingleCourseEditor(editor(ExamMode::Single), QStringLiteral("I"), app.programFolder(), single);
+    EXPECT_EQ(r.activation, Activation::NumberTaken);
+    EXPECT_EQ(r.status.message(), taken);
+    for (ExamMode m : {ExamMode::Multi, ExamMode::Single})
+        EXPECT_EQ(mainSabit(m)->recordCount(), 1) << "no row for the refused number";
+
+    // Numbers the database keeps apart from "i", and "i" itself, open as usual.
+    EXPECT_EQ(exams::activateMultiCourseEditor(editor(ExamMode::Multi), QStringLiteral("ı"), false, multi, app.state),
+              Activation::Created);
+    EXPECT_EQ(exams::activateSingleCourseEditor(editor(ExamMode::Single), QStringLiteral("i"), app.programFolder(), single),
+              Activation::Loaded);
+    EXPECT_TRUE(exams::newExamNumberAllowed(editor(ExamMode::Multi), QStringLiteral("ı")).ok()) << "it has its row now";
+    EXPECT_FALSE(exams::newExamNumberAllowed(editor(ExamMode::Single), QStringLiteral("I")).ok());
+}
+
 TEST_F(ExamEditor, ADatabaseThatRefusesWritesIsReportedWithTheEnginesReason)
 {
     // The editor's connection may read but not write, as on a read-only file or folder.

@@ -1,6 +1,7 @@
 #include "exams/ExamSelection.h"
 #include "exams/StoredValues.h"
 
+#include "base/KeyCodes.h"
 #include "data/StoredTables.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -151,6 +152,49 @@ TEST_F(ExamSelection, NumberWithAnUnusableCharacterIsRefusedWithTheMessage)
     EXPECT_EQ(app.state.singleCourseExamNo, QStringLiteral("3"));
     EXPECT_TRUE(app.calls.isEmpty()) << app.calls.join(u',').toStdString();
     EXPECT_EQ(rowCount(sabit(ExamMode::Multi)), 0);
+}
+
+// Exam numbers follow Turkish rules, table names ASCII case folding: a new number whose results
+// table the database would take for another exam's is refused, so evaluating one exam never
+// empties another's results.
+TEST_F(ExamSelection, NewNumberWhoseResultsTableIsAnotherExamsIsRefused)
+{
+    struct Case {
+        const char16_t *typed;
+        const char16_t *takenTable; // nullptr: accepted
+    };
+    const Case cases[] = {
+        // "I" is not "i" under Turkish rules, but "ossI" is "ossi" to the database.
+        {u"I", u"ossi"},   {u"B1I", u"ossb1i"}, {u"İ", nullptr}, {u"ı", nullptr}, {u"b1ı", nullptr},
+        // The exams themselves, reselected; other letters are one exam in either case.
+        {u"i", nullptr},   {u"i   ", nullptr}, {u"b1i", nullptr}, {u"B1İ", nullptr}, {u"x7", nullptr},
+        {u"7", nullptr},
+    };
+    for (ExamMode mode : {ExamMode::Multi, ExamMode::Single}) {
+        for (const char16_t *stored : {u"i", u"X7", u"b1i"})
+            ASSERT_TRUE(addRow(sabit(mode), {{QStringLiteral("S_NO"), QString::fromUtf16(stored)}}));
+        for (const Case &c : cases) {
+            const QString typed = QString::fromUtf16(c.typed);
+            SCOPED_TRACE(typed.toStdString() + (mode == ExamMode::Multi ? " multi-course" : " single-course"));
+            app.state.examNo(mode) = QStringLiteral("eski");
+            app.calls.clear();
+            ui.clear();
+            const bool accepted = select(mode, typed);
+            if (c.takenTable) {
+                EXPECT_FALSE(accepted);
+                EXPECT_EQ(ui.messages(), QStringList{u"Bu sınav numarası başka bir sınavın sonuç tablosuyla çakışıyor ("_qs +
+                                                     QString::fromUtf16(c.takenTable) + u")."_qs + LineBreak +
+                                                     u"Lütfen başka bir numara giriniz."_qs});
+                EXPECT_EQ(app.state.examNo(mode), QStringLiteral("eski"));
+                EXPECT_TRUE(app.calls.isEmpty()) << app.calls.join(u',').toStdString();
+            } else {
+                EXPECT_TRUE(accepted);
+                EXPECT_TRUE(ui.messages().isEmpty());
+                EXPECT_EQ(app.state.examNo(mode), exams::withoutTrailingBlanks(typed));
+            }
+        }
+        EXPECT_EQ(rowCount(sabit(mode)), 3) << "selecting creates no row";
+    }
 }
 
 TEST_F(ExamSelection, AcceptedNumberUpdatesCaptionAndSortChoices)

@@ -6,12 +6,14 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationSupport.h"
+#include "evaluation/NamesWorkbook.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/Workbooks.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,6 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(app.ok);
+        ASSERT_TRUE(test::installWorkbookReader(app.programFolder()));
         app.state.multiCourseExamNo = QStringLiteral("7");
         startCommand();
     }
@@ -447,6 +450,15 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
                                                            readerLine({u"Üç"_qs, u"3"_qs, u"A"_qs, u"AB"_qs}));
     const QString shortLast = writeFile(u"kisa.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
                                                             "Yarim satir\r\n");
+    // A record of 280 characters and CR LF as the last one: its CR would be graded as an answer.
+    const QString shortWithLineEnd = writeFile(u"kisa2.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
+                                                                   readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}).mid(1));
+    // A lone CR or LF inside a record of 281 bytes: "&Kontrol" reads two lines there.
+    QByteArray split = readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs});
+    split[100] = '\r';
+    const QString loneCr = writeFile(u"cr.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) + split);
+    split[100] = '\n';
+    const QString loneLf = writeFile(u"lf.dat"_qs, split + readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}));
     const QString notWorkbook = writeFile(u"bozuk.xls"_qs, "bu bir Excel dosyasi degil");
     const QString missing = app.folder.filePath(u"yok.dat"_qs);
     const QString emptyWorkbook = writeFile(u"bos.xls"_qs, QByteArray());
@@ -471,6 +483,12 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
          {shifted + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shifted},
         {"a short last line", false, {shortLast}, {shortLast + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then},
          shortLast},
+        {"a last line of 280 characters and its line end", false, {shortWithLineEnd},
+         {shortWithLineEnd + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, shortWithLineEnd},
+        {"a lone CR inside the second record", false, {loneCr},
+         {loneCr + u" isimli dosyanın 2. satırı 281 karakter değil."_qs + then}, loneCr},
+        {"a lone LF inside the first record", false, {loneLf},
+         {loneLf + u" isimli dosyanın 1. satırı 281 karakter değil."_qs + then}, loneLf},
         {"workbook dialog cancelled", true, {good},
          {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs}, good},
         {"workbook missing", true, {good, missing},
@@ -581,26 +599,8 @@ TEST_F(MultiCourseEvaluation, FirstEvaluationCreatesTheResultsTable)
 // -------------------------------------------------------------------------------------------
 // Names workbook, made at test time with Debian's python3-xlwt.
 
-bool haveXlwt()
-{
-    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, u"import xlwt"_qs}) == 0;
-}
-
-// Writes an .xls with one worksheet; rows of cells, numbers given as numbers.
-bool writeWorkbook(const QString &path, const QString &rowsLiteral)
-{
-    const QString script = QStringLiteral(
-                               "import sys, xlwt\n"
-                               "wb = xlwt.Workbook(encoding='utf-8')\n"
-                               "ws = wb.add_sheet('Ogrenciler')\n"
-                               "for r, row in enumerate(%1):\n"
-                               "    for c, v in enumerate(row):\n"
-                               "        if v is not None: ws.write(r, c, v)\n"
-                               "wb.add_sheet('Ikinci').write(1, 0, 'baska')\n"
-                               "wb.save(sys.argv[1])\n")
-                               .arg(rowsLiteral);
-    return QProcess::execute(u"/usr/bin/python3"_qs, {u"-c"_qs, script, path}) == 0;
-}
+using test::haveXlwt;
+using test::writeWorkbook;
 
 TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
 {
@@ -647,6 +647,54 @@ TEST_F(MultiCourseEvaluation, NamesFromTheWorkbook)
     EXPECT_TRUE(ui.messages().isEmpty());
     EXPECT_EQ(column(rows(), u"E_Adi"_qs).first(), pad(u"Kayıttaki ad"_qs, 20));
     EXPECT_EQ(rows(u"Isimler"_qs).size(), 6);
+}
+
+// A workbook whose reading crashes or hangs the reader ends the evaluation with the message
+// and nothing changed; the program goes on.
+TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    app.generalSettings.namesFromExcel = true;
+    const QString reader = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
+    const QString workbook = writeFile(u"isimler.xls"_qs, "herhangi");
+    const QString program = app.folder.filePath(evaluation::workbookReaderProgram);
+    struct Case {
+        const char *what;
+        QByteArray script; // empty: no reader program at all
+        QString message;
+    };
+    const Case cases[] = {
+        {"the reader crashes", "kill -SEGV $$",
+         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+             u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+        {"the reader answers nonsense", "echo 12345",
+         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+             u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
+        {"no reader program", QByteArray(),
+         u"Excel dosyalarını okuyan "_qs + program + u" programı başlatılamadı."_qs + LineBreak +
+             u"Programı yeniden kurup tekrar değerlendirin."_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(program);
+        if (!c.script.isEmpty()) {
+            writeFile(evaluation::workbookReaderProgram, "#!/bin/sh\n" + c.script + "\n");
+            QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+        }
+        startCommand();
+        evaluate({reader, workbook});
+        EXPECT_EQ(ui.messages(),
+                  (QStringList{u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs, c.message}));
+        expectCommonExit();
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+    }
 }
 
 // -------------------------------------------------------------------------------------------

@@ -233,6 +233,44 @@ TEST_F(ReaderFile, ImportReplacesTheRowsByTheFileInItsOrder)
                                                       + multiLine("dort", "", "", "") + "\r\n");
 }
 
+// The reader's program ends a file with an end-of-file mark (Ctrl-Z) after the last line:
+// no sheet, in either mode, with or without a line end after the last line. A Ctrl-Z that
+// begins a line of characters is a sheet's name like any other.
+TEST_F(ReaderFile, TheEndOfFileMarkIsNoSheet)
+{
+    const QByteArray a = multiLine("bir", "1", "A", "AB"), b = multiLine("iki", "2", "B", "BA");
+    const QByteArray s1 = singleLine("bir", "1", "A", "AB"), s2 = singleLine("iki", "2", "B", "BA");
+    struct Case {
+        const char *what;
+        bool multiCourse;
+        QByteArray bytes;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"multi-course, after the last line end", true, a + "\r\n" + b + "\r\n\x1a", {u"bir"_qs, u"iki"_qs}},
+        {"multi-course, right after the last line", true, a + "\r\n" + b + "\x1a", {u"bir"_qs, u"iki"_qs}},
+        {"single-course, after the last line end", false, s1 + "\r\n" + s2 + "\r\n\x1a", {u"bir"_qs, u"iki"_qs}},
+        {"a Ctrl-Z that begins a name", true, a + "\r\n\x1a" "ad\r\n", {u"bir"_qs, QChar(0x1a) + u"ad"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(u"oku.dat"_qs, c.bytes);
+        data::Recordset &rs = c.multiCourse ? *multi : *single;
+        Status imported = c.multiCourse ? sheets::ImportSheetsMulti(path(u"oku.dat"_qs), *multiDb, rs).status()
+                                        : sheets::ImportSheetsSingle(path(u"oku.dat"_qs), *singleDb, rs);
+        ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
+        QStringList names;
+        for (const QString &n : columnTexts(rs, u"E_Adi"_qs))
+            names.append(n.trimmed());
+        EXPECT_EQ(names, c.names);
+        // Written back, the file holds the sheets and nothing the next evaluation would grade.
+        ASSERT_TRUE((c.multiCourse ? sheets::WriteBackSheetsMulti(path(u"oku.dat"_qs), rs)
+                                   : sheets::WriteBackSheetsSingle(path(u"oku.dat"_qs), rs))
+                        .ok());
+        EXPECT_EQ(bytesOf(u"oku.dat"_qs).size(), qsizetype(c.names.size()) * (c.multiCourse ? 283 : 134));
+    }
+}
+
 // Lines far longer than a sheet (a file that is not the reader's, without line breaks for
 // megabytes) give their first columns, and the breaks after them are still found, across
 // the blocks the file is read in.

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -398,6 +399,24 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
          {QStringLiteral("BOZUK.dat isimli dosya okunamadı.") + LineBreak
           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
          0},
+        {"a FIFO of that name, which no one writes",
+         [](ExamFolder &t) {
+             t.standardExam();
+             ASSERT_EQ(::mkfifo(QFile::encodeName(t.services.program.path(QStringLiteral("KANAL.dat"))).constData(), 0600), 0);
+         },
+         true, QStringLiteral("KANAL"),
+         {QStringLiteral("KANAL.dat isimli dosya okunamadı.") + LineBreak
+          + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
+         0},
+        {"a link to a device that never ends",
+         [](ExamFolder &t) {
+             t.standardExam();
+             QFile::link(QStringLiteral("/dev/zero"), t.services.program.path(QStringLiteral("SIFIR.dat")));
+         },
+         true, QStringLiteral("SIFIR"),
+         {QStringLiteral("SIFIR.dat isimli dosya okunamadı.") + LineBreak
+          + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
+         0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -673,5 +692,25 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramWritesIsRefusedWithNothing
                                                           "tekrar değerlendirin.")});
     expectExited();
     EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ")});
+    EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
+}
+
+// Another program holds the database so that not even a read gets through: the constants
+// cannot be read, which is not the same as their row missing.
+TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutConstants)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("YENİ"), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0))});
+    auto other = data::Database::open(services.program.path(files::singleDatabase));
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE((*other)->execute(QStringLiteral("BEGIN EXCLUSIVE")).ok());
+    ui.answerInput(QStringLiteral("DBS"));
+    degerlendirme_Click(services);
+    ASSERT_TRUE((*other)->execute(QStringLiteral("ROLLBACK")).ok());
+    EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Veritabanı şu anda başka bir program tarafından kullanılıyor.")
+                                         + LineBreak
+                                         + QStringLiteral("Veritabanını kullanan programı kapatıp tekrar değerlendirin.")});
+    EXPECT_EQ(services.count(QStringLiteral("sabit")), 0) << "the constants editor stays closed";
+    expectExited();
     EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
 }

@@ -8,8 +8,9 @@
 
 namespace tezra::test {
 
-// A launcher that starts nothing: it records each program it was asked to start and answers
-// with `starts`. Installed for its lifetime.
+// A launcher that starts nothing: it records each program it was asked to start and each
+// file it was asked to open, and answers with `starts` and `opens`. Installed for its
+// lifetime.
 class RecordingLauncher : public ProgramLauncher {
 public:
     struct Started {
@@ -26,9 +27,16 @@ public:
         started.append({program, arguments, workingFolder});
         return starts;
     }
+    bool openWithDesktop(const QString &file) override
+    {
+        opened.append(file);
+        return opens;
+    }
 
     QList<Started> started;
     bool starts = true;
+    QStringList opened;
+    bool opens = true;
 };
 
 } // namespace tezra::test

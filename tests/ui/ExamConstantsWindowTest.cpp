@@ -370,6 +370,29 @@ TEST_F(MultiCourseWindow, ARowTheDatabaseRefusesIsReportedAndAddedWhenItCanBe)
     EXPECT_EQ(app.store().sabit(ExamMode::Multi)->recordCount(), 1);
 }
 
+// A new number whose results table would be another exam's: the window says why and adds no
+// row, neither on opening nor on "Kay&det".
+TEST_F(MultiCourseWindow, ANumberWhoseResultsTableIsAnotherExamsGetsNoRow)
+{
+    ASSERT_TRUE(addRow(app.store().sabit(ExamMode::Multi), {{QStringLiteral("S_NO"), QStringLiteral("i")}}));
+    app.state.multiCourseExamNo = QStringLiteral("I");
+    auto *w = open<exams::MultiCourseConstantsWindow>();
+    ASSERT_TRUE(w);
+    const QString taken = exams::numberTakenMessage(QStringLiteral("ossi"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages().isEmpty(); }));
+    ASSERT_EQ(ui.messages(), QStringList{taken});
+    QTest::keyClicks(child(w, QStringLiteral("txtFields1_14")), QStringLiteral("02.05.2024"));
+    QTest::keyClicks(child(w, QStringLiteral("txtFields_0")), QStringLiteral("40"));
+    auto *save = child<QPushButton>(w, QStringLiteral("Command1"));
+    ASSERT_TRUE(save->isEnabled());
+    ui.clear();
+    QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_EQ(ui.messages(), QStringList{taken});
+    flushDeletes();
+    EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w) << "the window stays open";
+    EXPECT_EQ(app.store().sabit(ExamMode::Multi)->recordCount(), 1);
+}
+
 TEST_F(MultiCourseWindow, EscAndTheCloseBoxCloseWithoutSaving)
 {
     app.state.multiCourseExamNo = QStringLiteral("7");

@@ -1,0 +1,35 @@
+#include "analysis/AnalysisCommand.h"
+
+#include "analysis/AnalysisRun.h"
+#include "base/UserInterface.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
+
+namespace tezra::analysis {
+
+bool fre1_Click(MainServices &services)
+{
+    ui().setBusy(true);
+    const Answer answer = ui().question(QStringLiteral("Hesaplanacak mı?"), Buttons::YesNoCancel);
+    bool showReport = false;
+    if (answer == Answer::Yes) {
+        services.setStatusText(status::analysing);
+        services.lockMainMenus();
+        const bool succeeded = services.mode() == ExamMode::Multi ? AnalyzeItemsMultiCourse(services)
+                                                                  : AnalyzeItemsSingleCourse(services);
+        ui().setBusy(false);
+        services.unlockMainMenus();
+        services.setStatusText(QString());
+        if (succeeded) {
+            services.setStatusText(status::done);
+            showReport = true;
+        }
+    } else if (answer == Answer::No) {
+        showReport = true;
+    }
+    ui().setBusy(false);
+    services.progressDisplay().hide();
+    return showReport;
+}
+
+} // namespace tezra::analysis

@@ -1,0 +1,488 @@
+#include "reporting/ReportDocument.h"
+
+#include "reporting/ReportNumbers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <climits>
+
+namespace tezra::reporting {
+
+namespace {
+
+constexpr int closedRule = INT_MIN;
+
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+
+QString withoutTrailingBlanks(QString text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text.at(n - 1) == QLatin1Char(' '))
+        --n;
+    text.truncate(n);
+    return text;
+}
+
+// Whether two rows share a group: texts compare exactly (trailing blanks aside), numbers by
+// value, and an empty value only equals an empty value.
+bool sameGroupValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    return withoutTrailingBlanks(a.toString()) == withoutTrailingBlanks(b.toString());
+}
+
+} // namespace
+
+// The state of one page while its bands are placed.
+struct ReportDocument::Placement {
+    ReportPage *page = nullptr;
+    int pageNumber = 0;
+    std::vector<int> ruleStart; // per rule: where its open segment starts, or closedRule
+};
+
+ReportDocument::ReportDocument(ReportDefinition definition, std::shared_ptr<const RowSource> rows, ReportHooks hooks)
+    : def_(std::move(definition)), rows_(std::move(rows)), hooks_(std::move(hooks))
+{
+    if (!rows_)
+        rows_ = std::make_shared<TableRowSource>(QStringList(), QVector<QVariantList>());
+    if (!def_.fileName.isEmpty())
+        folder_ = QFileInfo(def_.fileName).absolutePath();
+    for (const QString &field : def_.fieldNames())
+        columns_.insert(folded(field), rows_->column(field));
+    for (const Group &g : std::as_const(def_.groups))
+        groupColumns_.push_back(columns_.value(folded(g.field), -1));
+    for (const Section *s : def_.sections()) {
+        for (const Item &item : s->items) {
+            if (!item.name.isEmpty())
+                namedItems_.insert(item.name, &item);
+            if (item.kind == ItemKind::Average) {
+                const QString key = folded(item.field);
+                if (!sums_.contains(key)) {
+                    sums_.insert(key, {0.0, 0});
+                    averageColumns_.emplace_back(columns_.value(key, -1), key);
+                }
+            }
+            if (item.kind == ItemKind::Rule) {
+                const int id = int(rules_.size());
+                rules_.push_back({&item, s, sectionOf(item.to)});
+                rulesFrom_[s].push_back(id);
+                rulesTo_[rules_.back().to].push_back(id);
+            }
+        }
+    }
+}
+
+const Section *ReportDocument::sectionOf(const SectionRef &ref) const
+{
+    switch (ref.kind) {
+    case SectionKind::ReportHeader: return &def_.reportHeader;
+    case SectionKind::PageHeader: return &def_.pageHeader;
+    case SectionKind::GroupHeader: return &def_.groups[ref.group].header;
+    case SectionKind::Detail: return &def_.detail;
+    case SectionKind::GroupFooter: return &def_.groups[ref.group].footer;
+    case SectionKind::ReportFooter: return &def_.reportFooter;
+    case SectionKind::PageFooter: return &def_.pageFooter;
+    }
+    return nullptr;
+}
+
+void ReportDocument::setText(const QString &itemName, const QString &text)
+{
+    texts_.insert(itemName, text);
+    recent_.clear();
+}
+
+int ReportDocument::pageCount()
+{
+    paginate();
+    return int(pages_.size());
+}
+
+std::optional<double> ReportDocument::average(const QString &itemName)
+{
+    paginate();
+    const Item *item = namedItems_.value(itemName);
+    if (!item || item->kind != ItemKind::Average)
+        return std::nullopt;
+    const auto [sum, count] = sums_.value(folded(item->field));
+    if (count == 0)
+        return std::nullopt;
+    return sum / double(count);
+}
+
+ReportPage ReportDocument::page(int index)
+{
+    paginate();
+    if (index < 0 || index >= int(pages_.size()))
+        return {};
+    for (const ReportPage &p : recent_) {
+        if (p.number == index + 1)
+            return p;
+    }
+    ReportPage page;
+    page.number = index + 1;
+    placePage(pages_[index], index + 1, &page);
+    ++pagesLaidOut_;
+    recent_.push_back(page);
+    if (recent_.size() > 4)
+        recent_.erase(recent_.begin());
+    return page;
+}
+
+void ReportDocument::paginate()
+{
+    if (paginated_)
+        return;
+    paginated_ = true;
+    PageStart start;
+    do {
+        pages_.push_back(start);
+        start = placePage(pages_.back(), int(pages_.size()), nullptr);
+    } while (start.cursor.phase != Phase::End);
+}
+
+int ReportDocument::changeLevel(int row) const
+{
+    const int groups = int(def_.groups.size());
+    for (int level = 0; level < groups; ++level) {
+        const int column = groupColumns_[level];
+        if (!sameGroupValue(rows_->value(row, column), rows_->value(row - 1, column)))
+            return level;
+    }
+    return groups;
+}
+
+bool ReportDocument::tokenAt(const Cursor &c, Token &token) const
+{
+    const int n = rows_->rowCount();
+    switch (c.phase) {
+    case Phase::ReportHeader: token = {&def_.reportHeader, n > 0 ? 0 : -1}; return true;
+    case Phase::Footers: token = {&def_.groups[c.level].footer, c.row - 1}; return true;
+    case Phase::Headers: token = {&def_.groups[c.level].header, c.row}; return true;
+    case Phase::Detail: token = {&def_.detail, c.row}; return true;
+    case Phase::ReportFooter: token = {&def_.reportFooter, n - 1}; return true;
+    case Phase::End: return false;
+    }
+    return false;
+}
+
+ReportDocument::Cursor ReportDocument::next(const Cursor &c) const
+{
+    const int n = rows_->rowCount();
+    const int groups = int(def_.groups.size());
+    switch (c.phase) {
+    case Phase::ReportHeader:
+        if (n == 0)
+            return {Phase::ReportFooter, 0, 0};
+        return groups > 0 ? Cursor{Phase::Headers, 0, 0} : Cursor{Phase::Detail, 0, 0};
+    case Phase::Footers: {
+        const int stop = c.row < n ? changeLevel(c.row) : 0;
+        if (c.level > stop)
+            return {Phase::Footers, c.row, c.level - 1};
+        if (c.row == n)
+            return {Phase::ReportFooter, n, 0};
+        return {Phase::Headers, c.row, stop};
+    }
+    case Phase::Headers:
+        if (c.level + 1 < groups)
+            return {Phase::Headers, c.row, c.level + 1};
+        return {Phase::Detail, c.row, 0};
+    case Phase::Detail:
+        if (c.row + 1 == n)
+            return groups > 0 ? Cursor{Phase::Footers, n, groups - 1} : Cursor{Phase::ReportFooter, n, 0};
+        if (groups > 0 && changeLevel(c.row + 1) < groups)
+            return {Phase::Footers, c.row + 1, groups - 1};
+        return {Phase::Detail, c.row + 1, 0};
+    case Phase::ReportFooter:
+    case Phase::End:
+        return {Phase::End, 0, 0};
+    }
+    return {Phase::End, 0, 0};
+}
+
+ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int pageNumber, ReportPage *page)
+{
+    const PageSetup &setup = def_.page;
+    const int groups = int(def_.groups.size());
+    Placement p;
+    p.page = page;
+    p.pageNumber = pageNumber;
+    p.ruleStart.assign(rules_.size(), closedRule);
+
+    // Draws the open part of a rule down to `bottom` (when there is one) and closes it.
+    const auto drawRule = [&](int id, int bottom) {
+        const int top = p.ruleStart[id];
+        p.ruleStart[id] = closedRule;
+        if (!page || top == closedRule || bottom <= top)
+            return;
+        const Item &item = *rules_[id].item;
+        ReportBox box;
+        box.kind = ReportBox::Kind::Line;
+        box.name = item.name;
+        box.x = box.x2 = setup.marginLeft + item.left;
+        box.y = top;
+        box.y2 = bottom;
+        box.thickness = item.thickness;
+        page->boxes.append(box);
+    };
+    const auto place = [&](const Section &section, int y, int row) {
+        if (const auto it = rulesTo_.constFind(&section); it != rulesTo_.constEnd()) {
+            for (int id : it.value())
+                drawRule(id, y + rules_[id].item->toOffset);
+        }
+        if (const auto it = rulesFrom_.constFind(&section); it != rulesFrom_.constEnd()) {
+            for (int id : it.value())
+                p.ruleStart[id] = y + rules_[id].item->top;
+        }
+        if (page)
+            emitSection(p, section, y, row);
+    };
+
+    Cursor c = start.cursor;
+    Token token;
+    int y = setup.marginTop;
+    bool progress = false;
+    int lastRow = tokenAt(c, token) ? token.row : rows_->rowCount() - 1;
+
+    if (c.phase == Phase::ReportHeader) {
+        place(def_.reportHeader, y, token.row);
+        y += def_.reportHeader.height;
+        c = next(c);
+        progress = true;
+    }
+    place(def_.pageHeader, y, lastRow);
+    y += def_.pageHeader.height;
+
+    // The headers of the groups that go on from the page before, where they repeat.
+    int openLevels = 0;
+    int openRow = c.row;
+    switch (c.phase) {
+    case Phase::Detail: openLevels = groups; break;
+    case Phase::Headers: openLevels = c.level; break;
+    case Phase::Footers: openLevels = c.level + 1; openRow = c.row - 1; break;
+    default: break;
+    }
+    for (int level = 0; level < openLevels; ++level) {
+        const Group &g = def_.groups[level];
+        if (g.repeatHeader) {
+            place(g.header, y, openRow);
+            y += g.header.height;
+        }
+    }
+    // Rules that went on past the foot of the page before go on below the headers.
+    for (int id : start.openRules) {
+        if (p.ruleStart[id] == closedRule)
+            p.ruleStart[id] = y;
+    }
+
+    const int bodyBottom = setup.paperHeight() - setup.marginBottom - def_.pageFooter.height;
+    while (tokenAt(c, token)) {
+        int need = token.section->height;
+        if (c.phase == Phase::Headers) {
+            need = def_.detail.height;
+            for (int level = c.level; level < groups; ++level)
+                need += def_.groups[level].header.height;
+        }
+        if (progress && y + need > bodyBottom)
+            break;
+        place(*token.section, y, token.row);
+        y += token.section->height;
+        progress = true;
+        if (token.row >= 0)
+            lastRow = token.row;
+        if (!page && c.phase == Phase::Detail) {
+            for (const auto &[column, key] : averageColumns_) {
+                const QVariant v = rows_->value(token.row, column);
+                if (!v.isNull() && v.isValid()) {
+                    auto &sum = sums_[key];
+                    sum.first += isNumber(v) ? v.toDouble() : v.toString().toDouble();
+                    ++sum.second;
+                }
+            }
+        }
+        c = next(c);
+    }
+
+    place(def_.pageFooter, bodyBottom, lastRow);
+    PageStart after;
+    after.cursor = c;
+    for (int id = 0; id < int(rules_.size()); ++id) {
+        if (p.ruleStart[id] != closedRule) {
+            drawRule(id, y);
+            if (c.phase != Phase::End)
+                after.openRules.push_back(id);
+        }
+    }
+    return after;
+}
+
+QString ReportDocument::itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
+                                 bool &number) const
+{
+    number = false;
+    const auto columnOf = [this](const QString &field) { return columns_.value(folded(field), -1); };
+    QVariant fieldValue;
+    switch (item.kind) {
+    case ItemKind::Field:
+        fieldValue = rows_->value(row, columnOf(item.field));
+        number = isNumber(fieldValue);
+        break;
+    case ItemKind::Average:
+    case ItemKind::RecordNumber:
+    case ItemKind::PageNumber: number = true; break;
+    default: break;
+    }
+    if (!item.name.isEmpty()) {
+        if (const auto it = overrides.constFind(item.name); it != overrides.constEnd())
+            return it.value();
+        if (const auto it = texts_.constFind(item.name); it != texts_.constEnd())
+            return it.value();
+    }
+    switch (item.kind) {
+    case ItemKind::Text: return item.text;
+    case ItemKind::Field: return formatValue(fieldValue, item.decimals);
+    case ItemKind::Concat: {
+        QString out;
+        for (const ConcatPart &part : item.parts)
+            out += part.field.isEmpty() ? part.text : formatValue(rows_->value(row, columnOf(part.field)), 0);
+        return out;
+    }
+    case ItemKind::Average: {
+        const auto [sum, count] = sums_.value(folded(item.field));
+        return count == 0 ? QString() : formatNumber(sum / double(count), item.decimals);
+    }
+    case ItemKind::RecordNumber: return row >= 0 ? formatNumber(qint64(row) + 1, 0) : QString();
+    case ItemKind::PageNumber: return formatNumber(qint64(pageNumber), 0);
+    default: return {};
+    }
+}
+
+namespace {
+
+// What a section routine sees: the document's texts and averages, and the changes it makes
+// to this one printing of its section.
+class HookContext final : public SectionContext {
+public:
+    HookContext(ReportDocument &doc, const QHash<QString, const Item *> &items, int pageNumber)
+        : doc_(doc), items_(items), pageNumber_(pageNumber)
+    {
+    }
+    int pageNumber() const override { return pageNumber_; }
+    QString text(const QString &itemName) const override
+    {
+        if (const auto it = texts.constFind(itemName); it != texts.constEnd())
+            return it.value();
+        if (const Item *item = items_.value(itemName)) {
+            const QString set = doc_.text(itemName);
+            return set.isNull() ? item->text : set;
+        }
+        return {};
+    }
+    std::optional<double> average(const QString &itemName) const override { return doc_.average(itemName); }
+    void setText(const QString &itemName, const QString &text) override { texts.insert(itemName, text); }
+    void setPicture(const QString &itemName, const QString &filePath) override { pictures.insert(itemName, filePath); }
+    void hide(const QString &itemName) override { hidden.insert(itemName); }
+
+    QHash<QString, QString> texts;
+    QHash<QString, QString> pictures;
+    QSet<QString> hidden;
+
+private:
+    ReportDocument &doc_;
+    const QHash<QString, const Item *> &items_;
+    int pageNumber_;
+};
+
+} // namespace
+
+void ReportDocument::emitSection(Placement &p, const Section &section, int y, int row)
+{
+    HookContext context(*this, namedItems_, p.pageNumber);
+    if (!section.hook.isEmpty()) {
+        if (const SectionHook *hook = hooks_.find(section.hook)) {
+            // A routine that fails leaves the section as it stands.
+            try {
+                (*hook)(context);
+            } catch (...) {
+            }
+        }
+    }
+    const int left = def_.page.marginLeft;
+    for (const Item &item : section.items) {
+        if (item.kind == ItemKind::Rule || (!item.name.isEmpty() && context.hidden.contains(item.name)))
+            continue;
+        ReportBox box;
+        box.name = item.name;
+        box.x = left + item.left;
+        box.y = y + item.top;
+        box.width = item.width;
+        box.height = item.height;
+        if (item.kind == ItemKind::Line) {
+            box.kind = ReportBox::Kind::Line;
+            box.x2 = left + item.right;
+            box.y2 = y + item.bottom;
+            box.thickness = item.thickness;
+        } else if (item.kind == ItemKind::Picture) {
+            box.kind = ReportBox::Kind::Picture;
+            if (const auto it = context.pictures.constFind(item.name); it != context.pictures.constEnd())
+                box.pictureFiles.append(it.value());
+            if (!item.file.isEmpty())
+                box.pictureFiles.append(QDir(folder_).filePath(item.file));
+        } else {
+            bool number = false;
+            box.text = itemText(item, row, p.pageNumber, context.texts, number);
+            box.font = item.font;
+            box.wrap = item.wrap;
+            box.align = item.align != Alignment::Default ? item.align : number ? Alignment::Right : Alignment::Left;
+            if (item.highlight.active()) {
+                const QVariant key = rows_->value(row, columns_.value(folded(item.highlight.field), -1));
+                box.inverted = !key.isNull() && withoutTrailingBlanks(formatValue(key, 0)) == item.highlight.equals;
+            }
+        }
+        p.page->boxes.append(box);
+    }
+}
+
+QString dumpPage(const ReportPage &page)
+{
+    QString out = QStringLiteral("page %1\n").arg(page.number);
+    for (const ReportBox &b : page.boxes) {
+        switch (b.kind) {
+        case ReportBox::Kind::Line:
+            out += QStringLiteral("line %1 %2 %3 %4 %5\n").arg(b.x).arg(b.y).arg(b.x2).arg(b.y2).arg(b.thickness);
+            break;
+        case ReportBox::Kind::Picture:
+            out += QStringLiteral("picture %1 %2 %3 %4").arg(b.x).arg(b.y).arg(b.width).arg(b.height);
+            for (const QString &f : b.pictureFiles)
+                out += QLatin1Char(' ') + QFileInfo(f).fileName();
+            out += QLatin1Char('\n');
+            break;
+        case ReportBox::Kind::Text: {
+            static const char *const aligns[] = {"default", "left", "center", "right"};
+            out += QStringLiteral("text %1 %2 %3 %4 %5").arg(b.x).arg(b.y).arg(b.width).arg(b.height)
+                       .arg(QLatin1String(aligns[int(b.align)]));
+            if (b.font.bold)
+                out += QStringLiteral(" bold");
+            if (b.font.italic)
+                out += QStringLiteral(" italic");
+            if (b.wrap)
+                out += QStringLiteral(" wrap");
+            if (b.inverted)
+                out += QStringLiteral(" inverted");
+            out += QStringLiteral(" %1 %2 \"%3\"\n").arg(b.font.family).arg(b.font.pointSize).arg(b.text);
+            break;
+        }
+        }
+    }
+    return out;
+}
+
+} // namespace tezra::reporting

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "reporting/ReportDefinition.h"
+#include "reporting/ReportHooks.h"
+#include "reporting/RowSource.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tezra::reporting {
+
+// One thing drawn on a page, in twips from the paper's top-left corner. Every text box is
+// one line high unless it wraps; its text is cut at the box, so the layout needs no font
+// metrics and is the same on every machine.
+struct ReportBox {
+    enum class Kind { Text, Line, Picture };
+    Kind kind = Kind::Text;
+    QString name;          // the item's name, if it has one
+    int x = 0;             // Text, Picture: the box; Line: from (x, y) to (x2, y2)
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    int x2 = 0;
+    int y2 = 0;
+    int thickness = 0;     // Line
+    QString text;          // Text
+    FontSpec font;         // Text
+    Alignment align = Alignment::Left; // Text: left, center or right
+    bool wrap = false;     // Text: broken into lines inside its box
+    bool inverted = false; // Text: white on a black box
+    QStringList pictureFiles; // Picture: the files to try, the first that loads is shown
+};
+
+struct ReportPage {
+    int number = 0; // 1 for the first page
+    QVector<ReportBox> boxes;
+};
+
+// A report ready to show: a definition, its rows and the texts the program sets. The pages
+// are counted in one pass over the rows (which also works out the averages) the first time
+// they are needed; a page's boxes are laid out only when that page is asked for, so a list
+// of 100,000 rows never holds its 2,500 pages at once.
+//
+// Page rules: the report header prints once, above the first page header; the page header
+// and the page footer print on every page; a group header moves to the next page when it
+// does not fit there together with the headers of its inner groups and its first row; a
+// group whose definition says so repeats its header at the top of each page it continues
+// on; every other band moves to the next page when it does not fit; the report footer
+// prints once after the last row. A report without rows has one page with its headers.
+class ReportDocument {
+public:
+    // `hooks` are the section routines of the definition's feature (the loader checked that
+    // every routine named is among them). Pictures of the definition are files in the folder
+    // of its file.
+    ReportDocument(ReportDefinition definition, std::shared_ptr<const RowSource> rows, ReportHooks hooks = {});
+    // The document points into its definition: it is neither copied nor moved.
+    ReportDocument(const ReportDocument &) = delete;
+    ReportDocument &operator=(const ReportDocument &) = delete;
+
+    const ReportDefinition &definition() const { return def_; }
+    const RowSource &rows() const { return *rows_; }
+
+    // Sets the text of a named item (Text19, Text23 ...); it prints in place of the item's
+    // own content on every page laid out after.
+    void setText(const QString &itemName, const QString &text);
+    QString text(const QString &itemName) const { return texts_.value(itemName); }
+
+    int pageWidth() const { return def_.page.paperWidth(); }
+    int pageHeight() const { return def_.page.paperHeight(); }
+    int pageCount();
+    // The page, 0 for the first; an empty page outside 0 .. pageCount() - 1.
+    ReportPage page(int index);
+    // The value of an average item, by name: none when no row holds a value.
+    std::optional<double> average(const QString &itemName);
+    // How many pages have been laid out so far (the count of calls of page() that had to lay
+    // out), for tests and benchmarks of laziness.
+    int pagesLaidOut() const { return pagesLaidOut_; }
+
+private:
+    enum class Phase { ReportHeader, Footers, Headers, Detail, ReportFooter, End };
+    struct Cursor {
+        Phase phase = Phase::ReportHeader;
+        int row = 0;
+        int level = 0;
+    };
+    struct PageStart {
+        Cursor cursor;
+        std::vector<int> openRules;
+    };
+    struct Token {
+        const Section *section = nullptr;
+        int row = -1;
+    };
+    struct RuleDef {
+        const Item *item = nullptr;
+        const Section *from = nullptr;
+        const Section *to = nullptr;
+    };
+    struct Placement; // one page being placed
+
+    void paginate();
+    // Places one page from `start`; with `page` it also lays out its boxes, without it it
+    // sums the averages of the rows it passes. Returns where the next page starts.
+    PageStart placePage(const PageStart &start, int pageNumber, ReportPage *page);
+    bool tokenAt(const Cursor &c, Token &token) const;
+    Cursor next(const Cursor &c) const;
+    int changeLevel(int row) const;
+    const Section *sectionOf(const SectionRef &ref) const;
+    void emitSection(Placement &p, const Section &section, int y, int row);
+    QString itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
+                     bool &number) const;
+
+    ReportDefinition def_;
+    std::shared_ptr<const RowSource> rows_;
+    ReportHooks hooks_;
+    QString folder_;
+    QHash<QString, QString> texts_;
+    QHash<QString, const Item *> namedItems_;
+    std::vector<int> groupColumns_;
+    QHash<QString, int> columns_; // field name folded: column in rows_, or -1
+    std::vector<RuleDef> rules_;
+    QHash<const Section *, std::vector<int>> rulesFrom_;
+    QHash<const Section *, std::vector<int>> rulesTo_;
+
+    bool paginated_ = false;
+    std::vector<PageStart> pages_;
+    // Averages by field (folded name): sum and count of the rows that hold a value.
+    QHash<QString, std::pair<double, qint64>> sums_;
+    std::vector<std::pair<int, QString>> averageColumns_;
+    int pagesLaidOut_ = 0;
+    // The pages laid out last, so that a preview painting one page again does not lay it
+    // out again.
+    std::vector<ReportPage> recent_;
+};
+
+// The laid-out page as text, one box a line, for tests and for looking at a layout:
+//   text <x> <y> <width> <height> <left|center|right>[ bold][ italic][ wrap][ inverted] <font> <size> "<text>"
+//   line <x> <y> <x2> <y2> <thickness>
+//   picture <x> <y> <width> <height> <files>
+QString dumpPage(const ReportPage &page);
+
+} // namespace tezra::reporting

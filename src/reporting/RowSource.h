@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace tezra::reporting {
+
+// The rows a report prints, in print order. Fields are found by name without regard to
+// case; a field the source lacks prints empty.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    // The column of a field, or -1 when the source lacks it.
+    virtual int column(const QString &field) const = 0;
+    // The value of a row's column; a null QVariant for an empty value.
+    virtual QVariant value(int row, int column) const = 0;
+};
+
+// Rows held as given: the rows of a test, or of a feature that computes its rows itself.
+class TableRowSource final : public RowSource {
+public:
+    TableRowSource(QStringList fields, QVector<QVariantList> rows) : fields_(std::move(fields)), rows_(std::move(rows)) {}
+    int rowCount() const override { return int(rows_.size()); }
+    int column(const QString &field) const override
+    {
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (fields_[i].compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+    QVariant value(int row, int column) const override
+    {
+        if (row < 0 || row >= rows_.size() || column < 0 || column >= rows_[row].size())
+            return {};
+        return rows_[row][column];
+    }
+
+private:
+    QStringList fields_;
+    QVector<QVariantList> rows_;
+};
+
+} // namespace tezra::reporting

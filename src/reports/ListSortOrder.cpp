@@ -1,0 +1,69 @@
+#include "reports/ListSortOrder.h"
+
+#include <array>
+#include <utility>
+
+namespace tezra::reports {
+namespace {
+
+struct SortChoice {
+    const char16_t *text;
+    const char16_t *index;
+};
+
+constexpr std::array<SortChoice, 3> kMultiCourse{{
+    {u"Numara", u"Numara"},
+    {u"Adı Soyadı", u"E_Adi"},
+    {u"Toplam Puan", u"der_KPS"},
+}};
+
+constexpr std::array<SortChoice, 3> kSingleCourse{{
+    {u"Adı Soyadı", u"E_Adi"},
+    {u"Öğrenci No", u"E_DERNO"},
+    {u"Puan", u"der_sos"},
+}};
+
+QStringList textsOf(const std::array<SortChoice, 3> &choices)
+{
+    QStringList out;
+    for (const SortChoice &c : choices)
+        out.append(QString::fromUtf16(c.text));
+    return out;
+}
+
+void setOrder(ListSortOrder &order, const std::array<SortChoice, 3> &choices, const QString &text)
+{
+    for (const SortChoice &c : choices) {
+        if (text == QStringView(c.text)) {
+            order.ListSortIndex = QString::fromUtf16(c.index);
+            break;
+        }
+    }
+    order.ListSortCaption = text;
+}
+
+} // namespace
+
+const QStringList &multiCourseSortChoices()
+{
+    static const QStringList texts = textsOf(kMultiCourse);
+    return texts;
+}
+
+const QStringList &singleCourseSortChoices()
+{
+    static const QStringList texts = textsOf(kSingleCourse);
+    return texts;
+}
+
+void SetMultiCourseListOrder(ListSortOrder &order, const QString &combo2Text)
+{
+    setOrder(order, kMultiCourse, combo2Text);
+}
+
+void SetSingleCourseListOrder(ListSortOrder &order, const QString &combo6Text)
+{
+    setOrder(order, kSingleCourse, combo6Text);
+}
+
+} // namespace tezra::reports

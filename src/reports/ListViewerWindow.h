@@ -1,0 +1,62 @@
+#pragma once
+
+#include "reports/ListCatalogue.h"
+#include "reports/ListData.h"
+#include "reports/ListSortOrder.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace tezra {
+struct CurrentExamState;
+}
+
+namespace tezra::reports {
+
+// What a list button hands the viewer of its list.
+struct ListRequest {
+    QString programFolder;
+    const CurrentExamState *state = nullptr;
+    ListSortOrder order;
+    // The logo switch of the general settings, read each time a page header is laid out.
+    std::function<bool()> logoOnLists;
+};
+
+// The viewer of one list: a top-level window "Liste" without an owner, on a connection of
+// its own, that loads everything when it is shown first and keeps it until it is closed.
+// There is one window per list.
+class ListViewerWindow : public QWidget {
+    Q_OBJECT
+public:
+    ~ListViewerWindow() override;
+
+    // The show request of a list button. A list whose window is open only comes to the
+    // front. Otherwise the window loads: when the results cannot be had in the chosen order
+    // it tells the user that the exam has not been evaluated and no window stays; else it
+    // shows the list maximised. The normal mouse pointer is restored at the end of a load.
+    // Returns the window shown, or nullptr.
+    static ListViewerWindow *showList(ListId id, const ListRequest &request);
+    // The open window of a list, or nullptr.
+    static ListViewerWindow *openWindow(ListId id);
+    // Closes every open list window (the end of a test, or of the program).
+    static void closeAll();
+
+    ListId listId() const { return kind_.id; }
+    const ListTexts &texts() const { return texts_; }
+    QString text(const QString &objectName) const;
+    data::Recordset *results() const { return data_.results.get(); }
+    bool logoOnLists() const { return request_.logoOnLists ? request_.logoOnLists() : false; }
+    const QString &programFolder() const { return request_.programFolder; }
+
+private:
+    ListViewerWindow(const ListKind &kind, ListRequest request, ListData data);
+
+    const ListKind &kind_;
+    ListRequest request_;
+    ListData data_;
+    ListTexts texts_;
+    QWidget *viewer_ = nullptr;
+};
+
+} // namespace tezra::reports

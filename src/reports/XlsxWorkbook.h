@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/Status.h"
+
+#include <QString>
+
+#include <memory>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace tezra::reports {
+
+// One .xlsx file being written with libxlsxwriter. The library keeps the whole workbook
+// until close() writes the file; a workbook given up (destroyed without close()) writes
+// nothing, and a close that fails leaves no file behind. Each step of the writer hands its
+// outcome to step(): the first failure is kept and close() reports it, so a workbook that
+// lost a cell on the way is never taken for a whole one. Cells are kept in memory one row at a
+// time: a sheet is written row by row, top to bottom, each row before the next one starts.
+class XlsxWorkbook {
+public:
+    // Starts a workbook that close() writes into path (an existing file there is replaced).
+    static Result<std::unique_ptr<XlsxWorkbook>> create(const QString &path);
+    ~XlsxWorkbook();
+    XlsxWorkbook(const XlsxWorkbook &) = delete;
+    XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
+
+    const QString &path() const { return path_; }
+
+    // A new sheet; nullptr (and a recorded failure) when the name is refused.
+    lxw_worksheet *addWorksheet(const QString &name);
+    // A new cell format; nullptr (and a recorded failure) when no memory is left.
+    lxw_format *addFormat();
+
+    // Records the outcome (an lxw_error) of one step; returns whether it succeeded.
+    bool step(int error);
+    // Whether every step so far succeeded.
+    bool ok() const { return firstError_ == 0; }
+
+    // Writes the file. Fails with the first failed step, or with the library's reason when
+    // the file cannot be written; on failure the file is removed.
+    Status close();
+
+private:
+    XlsxWorkbook(lxw_workbook *workbook, QString path);
+
+    lxw_workbook *workbook_ = nullptr;
+    QString path_;
+    int firstError_ = 0;
+};
+
+// The library's text for an lxw_error.
+QString xlsxErrorText(int error);
+
+} // namespace tezra::reports
