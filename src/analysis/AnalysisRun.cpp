@@ -154,21 +154,17 @@ private:
     QuestionAnalysis multiCourseAnalysis(const CurrentExamState &state) const
     {
         std::vector<AnalysisCourse> courses;
-        for (int k = 1; k <= 30; ++k) {
-            const QVariant name = state.courseTable[1][std::size_t(k)];
+        for (int k = 1; k <= CurrentExamState::courseSlots; ++k) {
+            const CurrentExamState::Course &slot = state.course(k);
             // A slot without a name has a single blank.
-            AnalysisCourse course{name.isNull() ? QStringLiteral(" ") : name.toString(),
-                                  state.courseTable[2][std::size_t(k)].toInt()};
-            if (course.name.isEmpty())
-                course.name = QStringLiteral(" ");
-            courses.push_back(std::move(course));
+            courses.push_back({slot.name.isEmpty() ? QStringLiteral(" ") : slot.name, slot.questionCount.value_or(0)});
         }
         return QuestionAnalysis::multiCourse(courses, state.answerKeysMulti);
     }
 
     QuestionAnalysis singleCourseAnalysis(const CurrentExamState &state) const
     {
-        return QuestionAnalysis::singleCourse(state.courseNames[1], state.singleCourseQuestionCount,
+        return QuestionAnalysis::singleCourse(state.courseName(1), state.singleCourseQuestionCount,
                                               state.answerKeysSingle);
     }
 

@@ -103,15 +103,12 @@ protected:
         ASSERT_TRUE(app.ok);
         CurrentExamState &s = app.state;
         s.multiCourseExamNo = u"7"_qs;
-        s.courseTable[1][1] = u"Türkçe"_qs;
-        s.courseTable[2][1] = 3;
-        s.courseTable[1][2] = u" "_qs;
-        s.courseTable[2][2] = 0;
-        s.courseTable[1][3] = u"Matematik"_qs;
-        s.courseTable[2][3] = 2;
+        s.setCourse(1, {u"Türkçe"_qs, 3});
+        s.setCourse(2, {u" "_qs, 0});
+        s.setCourse(3, {u"Matematik"_qs, 2});
         s.answerKeysMulti = {u"ABCDE"_qs, u"EDCBA"_qs, QString(), QString(), QString()};
         s.singleCourseExamNo = u"12"_qs;
-        s.courseNames[1] = u"Kimya"_qs;
+        s.firstCourseName = u"Kimya"_qs; // the single-course exam's course, set last
         s.singleCourseQuestionCount = u"4"_qs;
         s.answerKeysSingle = {u"ABCD"_qs, u"XFGA"_qs, QString(), QString(), QString()};
     }
@@ -447,8 +444,7 @@ QStringList pageTexts(reporting::ReportDocument &doc, int page)
 TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
 {
     ASSERT_TRUE(copyDefinitions(app.folder.path()));
-    app.state.courseTable[1][3] = u"TÜRKÇE"_qs; // the same name as slot 1, in capitals
-    app.state.courseTable[2][3] = 1;
+    app.state.courses[2] = {u"TÜRKÇE"_qs, 1}; // slot 3: the same name as slot 1, in capitals
     app.state.answerKeysMulti[0] = u"ABCX"_qs;
     app.state.institutionNameMulti = u"Tıp Fakültesi"_qs;
     app.state.examDateMulti = u"01.07.2026"_qs;

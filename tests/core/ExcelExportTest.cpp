@@ -106,14 +106,11 @@ protected:
         CurrentExamState &s = services.state;
         s.multiCourseExamNo = QStringLiteral("12");
         s.examDateMulti = QStringLiteral("05.03.2026");
-        for (int k = 1; k <= 30; ++k) {
-            s.courseNames[k] = QStringLiteral("Ders %1 ğüşİ").arg(k);
-            s.courseTable[1][k] = s.courseNames[k];
-            s.courseTable[2][k] = 10 + k;
-        }
-        s.courseNames[5] = QString();  // a slot without a name
-        s.courseTable[2][6] = QVariant(); // a count without a value
-        s.courseTable[2][7] = 0;
+        for (int k = 1; k <= 30; ++k)
+            s.setCourse(k, {QStringLiteral("Ders %1 ğüşİ").arg(k), 10 + k});
+        s.courses[4].name = QString();           // slot 5: a slot without a name
+        s.courses[5].questionCount = std::nullopt; // slot 6: a count without a value
+        s.courses[6].questionCount = 0;           // slot 7
     }
     void TearDown() override { setClock(nullptr); }
 

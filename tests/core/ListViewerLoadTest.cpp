@@ -138,13 +138,13 @@ TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
     for (int slot = 1; slot <= 12; ++slot)
-        s.courseTable[2][std::size_t(slot)] = 20;
-    s.courseTable[2][13] = 30;
+        s.courses[std::size_t(slot - 1)].questionCount = 20;
+    s.courses[12].questionCount = 30; // slot 13
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("270"));
     s = CurrentExamState{};
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("0"));
-    s.courseTable[2][30] = QStringLiteral("7 ");
-    s.courseTable[2][2] = QStringLiteral("x");
+    s.courses[29].questionCount = 7; // slot 30
+    s.courses[1].questionCount = 0;  // slot 2
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("7"));
 }
 

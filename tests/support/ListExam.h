@@ -141,15 +141,12 @@ inline CurrentExamState listExamState(const QString &examNo, const QString &sing
     s.institutionNameSingle = QStringLiteral("SAĞLIK YÜKSEKOKULU");
     s.examDateSingle = QStringLiteral("03.07.2026");
     for (int slot = 1; slot <= 30; ++slot) {
-        s.courseNames[std::size_t(slot)] = slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" ");
-        s.courseTable[1][std::size_t(slot)] = s.courseNames[std::size_t(slot)];
-        if (slot <= 12)
-            s.courseTable[2][std::size_t(slot)] = 20;
+        s.setCourse(slot, {slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" "),
+                           slot <= 12 ? std::optional<int>(20) : std::nullopt});
     }
-    s.courseNames[1] = QStringLiteral("TÜRKÇE");
-    s.courseNames[3] = QStringLiteral(" "); // a course without a name
-    s.courseTable[2][3] = QVariant();       // and without a count
-    s.courseTable[2][13] = 30;              // a count beyond the twelve listed courses
+    s.firstCourseName = QStringLiteral("TÜRKÇE"); // the lists' first course, set last
+    s.courses[2] = {QStringLiteral(" "), std::nullopt}; // slot 3: a course without a name or a count
+    s.courses[12].questionCount = 30;                    // slot 13: a count beyond the twelve listed courses
     return s;
 }
 

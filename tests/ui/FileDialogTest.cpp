@@ -28,13 +28,14 @@ class Operator {
 public:
     void type(const QString &path)
     {
-        steps_.push_back([path](QWidget *w) {
+        steps_.push_back([this, path](QWidget *w) {
             auto *dialog = qobject_cast<QFileDialog *>(w);
             if (!dialog)
                 return false;
             auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
             if (!name)
                 return false;
+            offered = name->text();
             name->setText(path);
             QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             return true;
@@ -55,6 +56,19 @@ public:
                 }
             }
             box->reject();
+            return true;
+        });
+    }
+    // Accepts the name the dialog offers.
+    void acceptOffered()
+    {
+        steps_.push_back([this](QWidget *w) {
+            auto *dialog = qobject_cast<QFileDialog *>(w);
+            if (!dialog)
+                return false;
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                offered = name->text();
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
             return true;
         });
     }
@@ -106,6 +120,7 @@ public:
     }
 
     QStringList boxes;
+    QString offered;
 
 private:
     std::vector<std::function<bool(QWidget *)>> steps_;
@@ -202,5 +217,28 @@ TEST_F(FileDialogTest, ASaveAsksBeforeReplacingAndAddsTheExtension)
         });
         EXPECT_EQ(chosen, path(QStringLiteral("rapor.pdf")));
         EXPECT_TRUE(op.boxes.isEmpty());
+    }
+}
+
+TEST_F(FileDialogTest, ASaveOffersTheNameItIsGivenWhenItIsOfItsKind)
+{
+    {
+        Operator op;
+        op.acceptOffered();
+        FileDialogRequest r = request(FileDialogFlag::FolderMustExist, QStringLiteral("PDF Dosyaları (*.pdf)"),
+                                      QStringLiteral("pdf"));
+        r.initialPath = path(QStringLiteral("Liste Ğ.pdf"));
+        EXPECT_EQ(op.run([&] { return ui.saveFileName(r); }), path(QStringLiteral("Liste Ğ.pdf")));
+        EXPECT_EQ(op.offered, QStringLiteral("Liste Ğ.pdf"));
+    }
+    {
+        // The reader file opened last is not offered as the name of a PDF.
+        Operator op;
+        op.type(path(QStringLiteral("rapor2")));
+        FileDialogRequest r = request(FileDialogFlag::FolderMustExist, QStringLiteral("PDF Dosyaları (*.pdf)"),
+                                      QStringLiteral("pdf"));
+        r.initialPath = path(QStringLiteral("okuma.dat"));
+        EXPECT_EQ(op.run([&] { return ui.saveFileName(r); }), path(QStringLiteral("rapor2.pdf")));
+        EXPECT_TRUE(op.offered.isEmpty()) << op.offered.toStdString();
     }
 }
