@@ -7,7 +7,7 @@
 #include "data/RowWriter.h"
 #include "data/SqlValues.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/LongRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
