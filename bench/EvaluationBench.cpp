@@ -160,8 +160,8 @@ void runSize(int sheets, double limit)
 
 void runEvaluationBench(int sheets)
 {
-    runSize(10000, 0.4);
-    runSize(sheets > 0 ? sheets : 100000, sheets > 0 ? 0 : 3.0);
+    runSize(10000, 0.25);
+    runSize(sheets > 0 ? sheets : 100000, sheets > 0 ? 0 : 2.2);
     reportPeakMemory(300);
 }
 

@@ -114,8 +114,9 @@ void runExcelBench(int rows)
     fillResults(*services.store().multi(), rows);
     services.state.multiCourseExamNo = QStringLiteral("1");
     services.state.examDateMulti = QStringLiteral("05.03.2026");
-    for (int k = 1; k <= 30; ++k)
+    for (int k = 1; k <= 30; ++k) {
         services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
+    }
 
     reports::ExcelExportOptions options;
     options.outputFolder = output.path();

@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/LongRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -157,14 +157,15 @@ private:
         for (int k = 1; k <= CurrentExamState::courseSlots; ++k) {
             const CurrentExamState::Course &slot = state.course(k);
             // A slot without a name has a single blank.
-            courses.push_back({slot.name.isEmpty() ? QStringLiteral(" ") : slot.name, slot.questionCount.value_or(0)});
+            AnalysisCourse course{slot.name.isEmpty() ? QStringLiteral(" ") : slot.name, slot.questionCount.value_or(0)};
+            courses.push_back(std::move(course));
         }
         return QuestionAnalysis::multiCourse(courses, state.answerKeysMulti);
     }
 
     QuestionAnalysis singleCourseAnalysis(const CurrentExamState &state) const
     {
-        return QuestionAnalysis::singleCourse(state.courseName(1), state.singleCourseQuestionCount,
+        return QuestionAnalysis::singleCourse(state.firstCourseName, state.singleCourseQuestionCount,
                                               state.answerKeysSingle);
     }
 

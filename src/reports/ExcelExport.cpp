@@ -447,7 +447,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     header.examDate = state.examDateMulti;
     for (int k = 1; k <= sheet::courses; ++k) {
         header.courseNames[k] = state.courseName(k);
-        const std::optional<int> count = state.course(k).questionCount;
+        const std::optional<int> &count = state.course(k).questionCount;
         header.questionCounts[k] = count ? QVariant(*count) : QVariant();
     }
     const QString logo = folder.filePath(QStringLiteral("logo.bmp"));

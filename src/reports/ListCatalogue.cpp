@@ -37,7 +37,7 @@ constexpr std::array<ListKind, listCount> kLists{{
 // The text of a question count as the exam state holds it; empty for a slot without one.
 QString countText(const CurrentExamState &state, int slot)
 {
-    const std::optional<int> count = state.course(slot).questionCount;
+    const std::optional<int> &count = state.course(slot).questionCount;
     return count ? QString::number(*count) : QString();
 }
 
@@ -114,7 +114,7 @@ ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const Q
     }
     const bool multi = kind.mode == ExamMode::Multi;
     if (!multi)
-        texts.append({QStringLiteral("Text17"), state.courseName(1)});
+        texts.append({QStringLiteral("Text17"), state.firstCourseName});
     texts.append({QStringLiteral("Text19"), multi ? state.institutionNameMulti : state.institutionNameSingle});
     texts.append({QStringLiteral("Text25"), sortCaption});
     texts.append({QStringLiteral("Text23"), multi ? listTitle(kind.mode, state.examDateMulti, state.multiCourseExamNo)

@@ -112,7 +112,7 @@ QString assignedNotice()
 void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
 {
     const QString booklet = editor.boxes.at(box::booklet);
-    if (booklet.size() != 1 || booklet.at(0) < u'A' || booklet.at(0) > u'E')
+    if (!bookletOf(booklet))
         return;
     const QString examNo = services.examState().examNo(mode);
     if (mode == ExamMode::Multi && examNo.isEmpty()) {
@@ -131,7 +131,7 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
     data::Recordset *cevap = (mode == ExamMode::Multi ? store.datPrimaryRS() : store.data3()).recordset();
     data::Recordset *gecici = mode == ExamMode::Multi ? store.geciciCevap(ExamMode::Multi) : nullptr;
     ensureKeyRow(cevap, examNo).ignore();
-    if (Status saved = saveKey(cevap, gecici, examNo, mode, booklet.at(0).unicode() - u'A', keys); !saved) {
+    if (Status saved = saveKey(cevap, gecici, examNo, mode, *bookletOf(booklet), keys); !saved) {
         ui().message(saved.message(), MessageIcon::Warning);
         return;
     }

@@ -108,7 +108,7 @@ protected:
         s.setCourse(3, {u"Matematik"_qs, 2});
         s.answerKeysMulti = {u"ABCDE"_qs, u"EDCBA"_qs, QString(), QString(), QString()};
         s.singleCourseExamNo = u"12"_qs;
-        s.firstCourseName = u"Kimya"_qs; // the single-course exam's course, set last
+        s.firstCourseName = u"Kimya"_qs;
         s.singleCourseQuestionCount = u"4"_qs;
         s.answerKeysSingle = {u"ABCD"_qs, u"XFGA"_qs, QString(), QString(), QString()};
     }
@@ -444,7 +444,7 @@ QStringList pageTexts(reporting::ReportDocument &doc, int page)
 TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
 {
     ASSERT_TRUE(copyDefinitions(app.folder.path()));
-    app.state.courses[2] = {u"TÜRKÇE"_qs, 1}; // slot 3: the same name as slot 1, in capitals
+    app.state.setCourse(3, {u"TÜRKÇE"_qs, 1}); // the same name as slot 1, in capitals
     app.state.answerKeysMulti[0] = u"ABCX"_qs;
     app.state.institutionNameMulti = u"Tıp Fakültesi"_qs;
     app.state.examDateMulti = u"01.07.2026"_qs;

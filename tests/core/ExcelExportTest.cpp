@@ -106,11 +106,12 @@ protected:
         CurrentExamState &s = services.state;
         s.multiCourseExamNo = QStringLiteral("12");
         s.examDateMulti = QStringLiteral("05.03.2026");
-        for (int k = 1; k <= 30; ++k)
+        for (int k = 1; k <= 30; ++k) {
             s.setCourse(k, {QStringLiteral("Ders %1 ğüşİ").arg(k), 10 + k});
-        s.courses[4].name = QString();           // slot 5: a slot without a name
-        s.courses[5].questionCount = std::nullopt; // slot 6: a count without a value
-        s.courses[6].questionCount = 0;           // slot 7
+        }
+        s.setCourse(5, {QString(), 15});                              // a slot without a name
+        s.setCourse(6, {QStringLiteral("Ders 6 ğüşİ"), std::nullopt}); // a count without a value
+        s.setCourse(7, {QStringLiteral("Ders 7 ğüşİ"), 0});
     }
     void TearDown() override { setClock(nullptr); }
 

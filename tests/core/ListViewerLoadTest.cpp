@@ -138,13 +138,13 @@ TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
     for (int slot = 1; slot <= 12; ++slot)
-        s.courses[std::size_t(slot - 1)].questionCount = 20;
-    s.courses[12].questionCount = 30; // slot 13
+        s.setCourse(slot, {QString(), 20});
+    s.setCourse(13, {QString(), 30});
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("270"));
     s = CurrentExamState{};
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("0"));
-    s.courses[29].questionCount = 7; // slot 30
-    s.courses[1].questionCount = 0;  // slot 2
+    s.setCourse(30, {QString(), 7});
+    s.setCourse(2, {QString(), std::nullopt});
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("7"));
 }
 

@@ -141,12 +141,13 @@ inline CurrentExamState listExamState(const QString &examNo, const QString &sing
     s.institutionNameSingle = QStringLiteral("SAĞLIK YÜKSEKOKULU");
     s.examDateSingle = QStringLiteral("03.07.2026");
     for (int slot = 1; slot <= 30; ++slot) {
-        s.setCourse(slot, {slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" "),
-                           slot <= 12 ? std::optional<int>(20) : std::nullopt});
+        CurrentExamState::Course course{slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" "),
+                                        slot <= 12 ? std::optional<int>(20) : std::nullopt};
+        s.setCourse(slot, course);
     }
-    s.firstCourseName = QStringLiteral("TÜRKÇE"); // the lists' first course, set last
-    s.courses[2] = {QStringLiteral(" "), std::nullopt}; // slot 3: a course without a name or a count
-    s.courses[12].questionCount = 30;                    // slot 13: a count beyond the twelve listed courses
+    s.setCourse(1, {QStringLiteral("TÜRKÇE"), 20});
+    s.setCourse(3, {QStringLiteral(" "), std::nullopt}); // a course without a name and without a count
+    s.setCourse(13, {QStringLiteral(" "), 30});          // a count beyond the twelve listed courses
     return s;
 }
 
