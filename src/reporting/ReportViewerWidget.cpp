@@ -51,10 +51,10 @@ ReportViewerWidget::ReportViewerWidget(std::shared_ptr<ReportDocument> document,
 {
     setObjectName(QStringLiteral("CRViewer1"));
 
-    first_ = button(QStringLiteral("cmdFirst"), QStringLiteral("|<"), QStringLiteral("İlk sayfa"), this);
-    previous_ = button(QStringLiteral("cmdPrevious"), QStringLiteral("<"), QStringLiteral("Önceki sayfa"), this);
-    next_ = button(QStringLiteral("cmdNext"), QStringLiteral(">"), QStringLiteral("Sonraki sayfa"), this);
-    last_ = button(QStringLiteral("cmdLast"), QStringLiteral(">|"), QStringLiteral("Son sayfa"), this);
+    first_ = button(QStringLiteral("cmdFirst"), QStringLiteral("|< İlk"), QStringLiteral("İlk sayfa"), this);
+    previous_ = button(QStringLiteral("cmdPrevious"), QStringLiteral("< Önceki"), QStringLiteral("Önceki sayfa"), this);
+    next_ = button(QStringLiteral("cmdNext"), QStringLiteral("Sonraki >"), QStringLiteral("Sonraki sayfa"), this);
+    last_ = button(QStringLiteral("cmdLast"), QStringLiteral("Son >|"), QStringLiteral("Son sayfa"), this);
     pageBox_ = new QLineEdit(this);
     pageBox_->setObjectName(QStringLiteral("txtPage"));
     pageBox_->setToolTip(QStringLiteral("Sayfa numarasını yazıp Enter'a basın"));
