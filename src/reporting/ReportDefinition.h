@@ -43,8 +43,8 @@ namespace tezra::reporting {
 // after the last row, the report footer. Every section is optional (a missing one is 0 high
 // and empty). "groups" lists the groups from the outermost in: a group starts anew where
 // the value of its field differs from the row before (or an outer group starts anew);
-// texts differ as the data layer orders them (Turkish rules, letter case and trailing blanks
-// aside), and the header shows the group's first row. A
+// texts compare exactly, trailing blanks aside, so that a group's label is true of every
+// row under it, and the header shows the group's first row. A
 // group with "repeatHeader": true prints its header again at the top of each page on which
 // it continues. "hook" names a routine of the program that runs each time the section is
 // laid out (it may set texts and pictures, or hide items, never change heights); a

@@ -1,6 +1,5 @@
 #include "reporting/ReportDocument.h"
 
-#include "base/TurkishText.h"
 #include "reporting/ReportNumbers.h"
 
 #include <QDir>
@@ -29,17 +28,16 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
-// Whether two rows share a group: texts compare as the data layer orders them (Turkish
-// rules, without regard to letter case and trailing blanks), so rows an index delivers side
-// by side never split into alternating groups; numbers compare by value, and an empty value
-// only equals an empty value.
+// Whether two rows share a group: texts compare exactly, trailing blanks aside, so that a
+// group's label is true of every row under it (a booklet "a" is not printed under "A");
+// numbers compare by value, and an empty value only equals an empty value.
 bool sameGroupValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
-    return text::equalTurkish(a.toString(), b.toString());
+    return withoutTrailingBlanks(a.toString()) == withoutTrailingBlanks(b.toString());
 }
 
 } // namespace
