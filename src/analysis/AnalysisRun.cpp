@@ -53,14 +53,6 @@ const QStringList &frekansFields()
     return fields;
 }
 
-// The mode's part of the run: what it reads of the exam state and of a results row.
-struct ModeInputs {
-    ExamMode mode;
-    QString bookletField;
-    QString answersField;
-    QString rankField; // empty: the rows are not ranked
-};
-
 class AnalysisRun {
 public:
     AnalysisRun(MainServices &services, ExamMode mode)
