@@ -71,10 +71,7 @@ void runAnalysisBench(int sheets)
         return;
     }
     const QDir folder(dir.path());
-    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
-    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
-          "gecici.db");
+    makeShippedDatabases(folder);
     BenchInterface interface;
     BenchServices services(dir.path(), ExamMode::Multi);
     if (!services.open()) {

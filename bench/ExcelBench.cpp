@@ -96,10 +96,7 @@ void runExcelBench(int rows)
         return;
     }
     const QDir folder(dir.path());
-    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
-    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
-          "gecici.db");
+    makeShippedDatabases(folder);
     QImage logo(300, 300, QImage::Format_RGB32);
     logo.fill(qRgb(20, 60, 160));
     logo.save(folder.filePath(QStringLiteral("logo.bmp")), "BMP");
@@ -115,8 +112,7 @@ void runExcelBench(int rows)
     services.state.multiCourseExamNo = QStringLiteral("1");
     services.state.examDateMulti = QStringLiteral("05.03.2026");
     for (int k = 1; k <= 30; ++k) {
-        services.state.courseNames[k] = QStringLiteral("Ders %1").arg(k);
-        services.state.courseTable[2][k] = 10 + k;
+        services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
     }
 
     reports::ExcelExportOptions options;

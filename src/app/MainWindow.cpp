@@ -66,7 +66,7 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     keyFrameSingle_ = new sheets::AnswerKeyFrame(*this, ExamMode::Single, client_);
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
-    sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
+    sheetFrame_ = new sheets::SheetEditorFrame(*this, readerFilePath_, client_);
     listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
     listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
     listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
@@ -74,7 +74,8 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
         options.pictureToPng = &reports::pictureFileAsPng;
         reports::ExportAllCoursesToExcel(*this, sortIndex, options);
     });
-    // Back from another window, the sheet frame shows its sheet again.
+    // Back from another window, the sheet frame shows the sheet at the position its grid
+    // handed back last.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
     setModeColour();
@@ -231,7 +232,6 @@ bool MainWindow::Form_Load()
     fileDialog_.PreferredFileType = QStringLiteral("dat");
     settings_ = GeneralSettings{};
     move(0, 0);
-    DeletePromptPrefix.clear();
     if (!store_.open()) {
         ui().message(QStringLiteral("Önemli Bir dosya silinmiş"));
         ui().endProgram(1);
@@ -482,7 +482,7 @@ void MainWindow::showFrekansReport()
 
 void MainWindow::degerlendirme_Click()
 {
-    evaluation::degerlendirme_Click(*this);
+    evaluation::degerlendirme_Click(*this, readerFilePath_);
 }
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)

@@ -975,7 +975,7 @@ Status Database::beginTransaction()
     if (rc != SQLITE_OK) {
         const QString message = c.lastError();
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
-            return Status::failure(message);
+            return Status::busy(message);
         return Status::failure(cannotWrite(c.path, message));
     }
     if (sqlite3_db_readonly(c.db, "main") == 1) {

@@ -14,8 +14,6 @@
 namespace tezra::exams {
 namespace {
 
-const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
-                              QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
 
 // Keys of the exam's Cevap row: empty texts without a row, the key length in blanks for a
 // booklet whose key was never saved.
@@ -27,7 +25,7 @@ void loadKeys(DataStore &store, ExamMode mode, CurrentExamState &state)
     data::Recordset *cevap = store.cevap(mode);
     if (seekExamRow(cevap, QStringLiteral("S_No"), state.examNo(mode))) {
         for (int b = 0; b < 5; ++b) {
-            const QVariant v = cevap->value(keyFields[b]);
+            const QVariant v = cevap->value(keyFieldName(b));
             keys[b] = isEmptyValue(v) ? QString(keyLength(mode), u' ') : v.toString();
         }
     }
@@ -41,7 +39,7 @@ void loadKeys(DataStore &store, ExamMode mode, CurrentExamState &state)
     if (!gecici->edit().ok())
         return;
     for (int b = 0; b < 5; ++b)
-        gecici->setValue(keyFields[b], keys[b]).ignore();
+        gecici->setValue(keyFieldName(b), keys[b]).ignore();
     if (!gecici->update().ok())
         gecici->cancelUpdate();
 }

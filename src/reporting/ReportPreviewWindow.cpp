@@ -360,8 +360,7 @@ void ReportPreviewWindow::saveAsPdfWithDialog()
     clsDialog &dialog = fileDialog_ ? *fileDialog_ : ownDialog;
     const QString name = document_->definition().name + QStringLiteral(".pdf");
     const QString folder = dialog.FileName.isEmpty() ? QDir::homePath() : QFileInfo(dialog.FileName).absolutePath();
-    QString path = dialog.ShowSave(QStringLiteral("PDF Olarak Kaydet"), QDir(folder).filePath(name),
-                                   QStringLiteral("PDF Dosyaları (*.pdf)|*.pdf|"), QStringLiteral("pdf"));
+    QString path = dialog.ShowSave(QStringLiteral("PDF Olarak Kaydet"), QDir(folder).filePath(name), FileKind::Pdf);
     if (path.isEmpty())
         return;
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))

@@ -21,17 +21,6 @@ using tezra::reporting::ReportPage;
 
 namespace {
 
-// Copies the definitions of the repository into the program folder, as the build does.
-bool installReports(const QString &folder)
-{
-    const QDir source(QDir(QStringLiteral(TEZRA_SOURCE_DIR)).filePath(QStringLiteral("reports")));
-    QDir(folder).mkpath(QStringLiteral("reports"));
-    bool ok = true;
-    for (const QString &f : source.entryList({QStringLiteral("*.json")}, QDir::Files))
-        ok = QFile::copy(source.filePath(f), QDir(folder).filePath(QStringLiteral("reports/") + f)) && ok;
-    return ok;
-}
-
 const ReportBox *named(const ReportPage &page, const QString &name)
 {
     for (const ReportBox &b : page.boxes) {
@@ -79,7 +68,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(program.ok);
-        ASSERT_TRUE(installReports(program.folder()));
+        ASSERT_TRUE(test::installReports(program.folder()));
         students = test::manyListStudents(55);
         ASSERT_TRUE(test::writeMultiCourseExam(program.folder(), QStringLiteral("12  "), students));
         ASSERT_TRUE(test::writeSingleCourseExam(program.folder(), QStringLiteral("5"), students));

@@ -8,6 +8,7 @@
 #include "support/ExamRows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <algorithm>
@@ -15,6 +16,18 @@
 #include <gtest/gtest.h>
 
 namespace tezra::test {
+
+// Copies the report definitions of the repository into the program folder, as the build
+// does (the test targets know the source folder as TEZRA_SOURCE_DIR).
+inline bool installReports(const QString &folder)
+{
+    const QDir source(QDir(QStringLiteral(TEZRA_SOURCE_DIR)).filePath(QStringLiteral("reports")));
+    QDir(folder).mkpath(QStringLiteral("reports"));
+    bool ok = true;
+    for (const QString &f : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+        ok = QFile::copy(source.filePath(f), QDir(folder).filePath(QStringLiteral("reports/") + f)) && ok;
+    return ok;
+}
 
 // One evaluated sheet of the list fixtures.
 struct ListStudent {
@@ -141,15 +154,15 @@ inline CurrentExamState listExamState(const QString &examNo, const QString &sing
     s.institutionNameSingle = QStringLiteral("SAĞLIK YÜKSEKOKULU");
     s.examDateSingle = QStringLiteral("03.07.2026");
     for (int slot = 1; slot <= 30; ++slot) {
-        s.courseNames[std::size_t(slot)] = slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" ");
-        s.courseTable[1][std::size_t(slot)] = s.courseNames[std::size_t(slot)];
+        CurrentExamState::Course c;
+        c.name = slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" ");
         if (slot <= 12)
-            s.courseTable[2][std::size_t(slot)] = 20;
+            c.questionCount = 20;
+        s.setCourse(slot, c);
     }
-    s.courseNames[1] = QStringLiteral("TÜRKÇE");
-    s.courseNames[3] = QStringLiteral(" "); // a course without a name
-    s.courseTable[2][3] = QVariant();       // and without a count
-    s.courseTable[2][13] = 30;              // a count beyond the twelve listed courses
+    s.setCourse(1, {QStringLiteral("TÜRKÇE"), 20});
+    s.setCourse(3, {QStringLiteral(" "), std::nullopt}); // a course without a name and without a count
+    s.setCourse(13, {QStringLiteral(" "), 30});           // a count beyond the twelve listed courses
     return s;
 }
 

@@ -103,6 +103,7 @@ public:
     void SetUp() override
     {
         ASSERT_TRUE(app.ok);
+        ASSERT_TRUE(test::installReports(app.folder.path()));
         ASSERT_TRUE(test::writeMultiCourseExam(app.folder.path(), QStringLiteral("12  ")));
         ASSERT_TRUE(test::writeSingleCourseExam(app.folder.path(), QStringLiteral("5")));
         multi = new ListMenuFrame(app, ExamMode::Multi, order, &host);
@@ -269,6 +270,31 @@ TEST_F(ListMenuTest, AnExamWithoutResultsInTheOrderIsRefusedAndTheMenuStays)
     }
 }
 
+TEST_F(ListMenuTest, ADefinitionThatCannotBeReadIsToldAndNoWindowStays)
+{
+    makeCurrent();
+    const QString file = app.folder.filePath(QStringLiteral("reports/TamListe3.json"));
+    ASSERT_TRUE(QFile::remove(file));
+    QFile damaged(app.folder.filePath(QStringLiteral("reports/EBListe.json")));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("{ \"name\": ");
+    damaged.close();
+    for (const char *b : {"Command11", "Command10"}) {
+        ui.clear();
+        ui.busy = false;
+        button(multi, b)->click();
+        ASSERT_EQ(ui.messages().size(), 1) << b;
+        EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("rapor tanımı okunamadı"))) << ui.messages()[0].toStdString();
+        EXPECT_TRUE(ui.messages()[0].contains(std::string(b) == "Command11" ? QStringLiteral("TamListe3") : QStringLiteral("EBListe")));
+        EXPECT_FALSE(ui.busy);
+    }
+    EXPECT_EQ(ListViewerWindow::openWindow(ListId::TamListe3), nullptr);
+    EXPECT_EQ(ListViewerWindow::openWindow(ListId::EBListe), nullptr);
+    // The other lists are not affected.
+    button(multi, "Command13")->click();
+    EXPECT_NE(ListViewerWindow::openWindow(ListId::GYGKListe), nullptr);
+}
+
 TEST_F(ListMenuTest, TheFifthGroupSetsTheOrderOnlyAndTheExportUsesIt)
 {
     // Before any list button the export finds no index.
@@ -320,7 +346,11 @@ TEST_F(ListMenuTest, KapatUnlocksAndHidesTheFrameAndViewersStay)
 // The command in the main window: the frame of the mode, the lock, the selector's choices.
 class ListMenuMainWindowTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(program.ok); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(program.ok);
+        ASSERT_TRUE(test::installReports(program.folder()));
+    }
     void TearDown() override { ListViewerWindow::closeAll(); }
 
     test::ProgramFolder program;
