@@ -96,10 +96,7 @@ void runExcelBench(int rows)
         return;
     }
     const QDir folder(dir.path());
-    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
-    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
-          "gecici.db");
+    makeShippedDatabases(folder);
     QImage logo(300, 300, QImage::Format_RGB32);
     logo.fill(qRgb(20, 60, 160));
     logo.save(folder.filePath(QStringLiteral("logo.bmp")), "BMP");

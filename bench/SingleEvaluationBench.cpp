@@ -165,7 +165,8 @@ void runSingleEvaluationBench(int sheets)
         const long pumpsBefore = headless.pumps;
         services.progress.shown = 0;
         timer.start();
-        evaluation::degerlendirme_Click(services);
+        QString readerFilePath;
+        evaluation::degerlendirme_Click(services, readerFilePath);
         report(what, timer.nsecsElapsed() / 1e9, 1.5);
         std::printf("%-58s %8ld / %ld\n", "  event pumps / progress repaints", headless.pumps - pumpsBefore,
                     services.progress.shown);

@@ -123,7 +123,7 @@ Result<FrekansReport> loadFrekansReport(const QString &programFolder, ExamMode m
                 rows = std::make_shared<PrintedRows>(read.take());
         }
     }
-    report.document = std::make_unique<reporting::ReportDocument>(definition.take(), std::move(rows));
+    report.document = std::make_shared<reporting::ReportDocument>(definition.take(), std::move(rows));
     const FrekansTexts texts = frekansTexts(mode, state);
     report.document->setText(QStringLiteral("Text7"), texts.text7);
     report.document->setText(QStringLiteral("Text14"), texts.text14);

@@ -45,7 +45,7 @@ PrintOrder frekansPrintOrder(const std::vector<QString> &booklets, const std::ve
 // no rows and shows its page header.
 struct FrekansReport {
     std::unique_ptr<data::Database> db;
-    std::unique_ptr<reporting::ReportDocument> document;
+    std::shared_ptr<reporting::ReportDocument> document;
 };
 // Fails only when the definition reports/Frekans.json of the program folder does not load,
 // with the loader's message naming the file and what is wrong.

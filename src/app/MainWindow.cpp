@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisCommand.h"
+#include "analysis/FrekansViewerWindow.h"
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
@@ -65,7 +66,7 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     keyFrameSingle_ = new sheets::AnswerKeyFrame(*this, ExamMode::Single, client_);
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
-    sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
+    sheetFrame_ = new sheets::SheetEditorFrame(*this, readerFilePath_, client_);
     listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
     listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
     listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
@@ -73,7 +74,8 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
         options.pictureToPng = &reports::pictureFileAsPng;
         reports::ExportAllCoursesToExcel(*this, sortIndex, options);
     });
-    // Back from another window, the sheet frame shows its sheet again.
+    // Back from another window, the sheet frame shows the sheet at the position its grid
+    // handed back last.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
     setModeColour();
@@ -230,7 +232,6 @@ bool MainWindow::Form_Load()
     fileDialog_.PreferredFileType = QStringLiteral("dat");
     settings_ = GeneralSettings{};
     move(0, 0);
-    DeletePromptPrefix.clear();
     if (!store_.open()) {
         ui().message(QStringLiteral("Önemli Bir dosya silinmiş"));
         ui().endProgram(1);
@@ -474,12 +475,14 @@ void MainWindow::fre1_Click()
         showFrekansReport();
 }
 
-// The question-analysis report is not built yet.
-void MainWindow::showFrekansReport() {}
+void MainWindow::showFrekansReport()
+{
+    analysis::FrekansViewerWindow::showReport(folder_, mode(), examState_, &fileDialog());
+}
 
 void MainWindow::degerlendirme_Click()
 {
-    evaluation::degerlendirme_Click(*this);
+    evaluation::degerlendirme_Click(*this, readerFilePath_);
 }
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
@@ -554,6 +557,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The question-analysis viewer has no owner; it ends with the program.
+    analysis::FrekansViewerWindow::closeAll();
     event->accept();
 }
 

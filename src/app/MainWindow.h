@@ -75,9 +75,6 @@ public:
     void hideProgressDisplay();
 
     clsDialog &fileDialog() override { return fileDialog_; }
-    QString &readerFilePath() override { return ReaderFilePath; }
-    QString &deletePromptPrefix() override { return DeletePromptPrefix; }
-    QVariant &selectedPosition() override { return SelectedPosition; }
 
     void setSettings(const GeneralSettings &s) { settings_ = s; }
     QString statusText() const;
@@ -96,9 +93,6 @@ public:
     sheets::SheetEditorFrame *sheetFrame() const { return sheetFrame_; }
     GeneralSettingsWindow *settingsWindow() const;
 
-    QString ReaderFilePath;
-    QString DeletePromptPrefix;
-    QVariant SelectedPosition;
 
 public slots:
     void OSS_Click();
@@ -141,6 +135,9 @@ private:
     DataStore store_;
     CurrentExamState examState_;
     GeneralSettings settings_;
+    // The path of the reader file chosen last: "&Kontrol" of the multi-course mode and the
+    // evaluations set it, the sheet frame writes back into it. Empty at start-up.
+    QString readerFilePath_;
     ProgressState progress_;
     // The progress display as the features see it: the main window's Frame5.
     class MainProgressDisplay final : public ProgressDisplay {

@@ -8,6 +8,46 @@
 #include <algorithm>
 
 namespace tezra::data {
+namespace {
+
+// UTF-16 to UTF-8 into a buffer that is reused from row to row; a lone surrogate becomes
+// U+FFFD.
+int encodeUtf8(const QString &in, std::vector<char> &out)
+{
+    const qsizetype n = in.size();
+    if (out.size() < std::size_t(n) * 3 + 1)
+        out.resize(std::size_t(n) * 3 + 1);
+    const char16_t *p = reinterpret_cast<const char16_t *>(in.utf16());
+    char *o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && p[i + 1] >= 0xDC00 && p[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
+            *o++ = char(0xF0 | (c >> 18));
+            *o++ = char(0x80 | ((c >> 12) & 0x3F));
+            *o++ = char(0x80 | ((c >> 6) & 0x3F));
+            *o++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
+    }
+    return int(o - out.data());
+}
+
+} // namespace
 
 Result<std::unique_ptr<RowWriter>> RowWriter::open(Database &db, const QString &table, const QStringList &fields)
 {
@@ -62,6 +102,8 @@ RowWriter::RowWriter(Database &db, QString table, std::vector<FieldDef> fields, 
     sql_ = fields_.empty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoted(table_))
                            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table_), columns, params);
     values_.resize(fields_.size());
+    texts_.resize(fields_.size());
+    inUtf8_.assign(fields_.size(), 0);
     marked_.assign(fields_.size(), 0);
     set_.reserve(fields_.size());
 }
@@ -89,8 +131,9 @@ int RowWriter::column(const QString &field) const
     return -1;
 }
 
-void RowWriter::mark(int column)
+void RowWriter::mark(int column, bool utf8)
 {
+    inUtf8_[std::size_t(column)] = utf8 ? 1 : 0;
     if (!marked_[std::size_t(column)]) {
         marked_[std::size_t(column)] = 1;
         set_.push_back(column);
@@ -114,7 +157,18 @@ void RowWriter::setText(int column, const QString &value)
 {
     if (!usable(column))
         return;
-    if (Status s = sql::fitText(fields_[std::size_t(column)], value, values_[std::size_t(column)]); !s)
+    const FieldDef &f = fields_[std::size_t(column)];
+    sql::Value &out = values_[std::size_t(column)];
+    if (f.type == FieldType::Text) {
+        if (Status s = sql::textFits(f, value); !s)
+            return refuse(column, value, s.message());
+        Utf8 &text = texts_[std::size_t(column)];
+        text.length = encodeUtf8(value, text.bytes);
+        out.clear();
+        mark(column, true);
+        return;
+    }
+    if (Status s = sql::fitText(f, value, out); !s)
         return refuse(column, value, s.message());
     mark(column);
 }
@@ -172,6 +226,7 @@ void RowWriter::clearRow()
     for (int column : set_) {
         values_[std::size_t(column)].clear();
         marked_[std::size_t(column)] = 0;
+        inUtf8_[std::size_t(column)] = 0;
     }
     set_.clear();
 }
@@ -215,11 +270,13 @@ Status RowWriter::addRow()
     // The bulk-write rule of the indexes wants the rows the table had before the first row
     // this transaction adds; later rows of the same transaction need no count.
     qint64 before = 0;
+    bool firstOfTransaction = false;
     if (state_->transaction != c_->transactionSerial && db_->inTransaction()) {
         Result<qint64> rows = countRows();
         if (!rows)
             return refuseRow(rows.message());
         before = *rows;
+        firstOfTransaction = true;
     }
     QString error;
     sqlite3_stmt *stmt = statement(error);
@@ -227,8 +284,14 @@ Status RowWriter::addRow()
         return refuseRow(error);
     {
         sql::StatementReset reset(stmt);
-        for (int column : set_)
-            sql::bind(stmt, column + 1, values_[std::size_t(column)]);
+        for (int column : set_) {
+            if (inUtf8_[std::size_t(column)]) {
+                const Utf8 &text = texts_[std::size_t(column)];
+                sqlite3_bind_text(stmt, column + 1, text.bytes.data(), text.length, SQLITE_STATIC);
+            } else {
+                sql::bind(stmt, column + 1, values_[std::size_t(column)]);
+            }
+        }
         if (sqlite3_step(stmt) != SQLITE_DONE)
             return refuseRow(c_->lastError());
     }
@@ -236,6 +299,10 @@ Status RowWriter::addRow()
     ++rowsWritten_;
     c_->noteChange(state_);
     c_->noteRowWritten(*db_, table_, state_, before);
+    // A long run into a table that was empty makes its indexes at the commit from the start:
+    // one sort per index however many rows follow, and little work for a few.
+    if (firstOfTransaction && before == 0 && !state_->deferred && !state_->keepIndexes)
+        c_->deferIndexes(*db_, table_, state_);
     return Status::success();
 }
 

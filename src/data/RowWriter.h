@@ -85,7 +85,7 @@ public:
 private:
     RowWriter(Database &db, QString table, std::vector<FieldDef> fields, QStringList missing);
     bool usable(int column) const { return column >= 0 && column < int(fields_.size()) && !refusal_; }
-    void mark(int column);
+    void mark(int column, bool utf8 = false);
     void refuse(int column, QVariant value, const QString &message);
     Status refuseRow(const QString &message);
     sqlite3_stmt *statement(QString &error);
@@ -103,6 +103,14 @@ private:
     sqlite3_stmt *stmt_ = nullptr;
     quint64 generation_ = 0;
     std::vector<sql::Value> values_;
+    // The texts of Text fields, kept as the engine stores them (UTF-8) so that it need not
+    // convert them; a column's buffer only grows. values_ then holds the kind alone.
+    struct Utf8 {
+        std::vector<char> bytes;
+        int length = 0;
+    };
+    std::vector<Utf8> texts_;
+    std::vector<char> inUtf8_; // per column: the value is the text in texts_
     std::vector<char> marked_;
     std::vector<int> set_;
     std::optional<Refusal> refusal_;

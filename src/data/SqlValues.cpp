@@ -27,6 +27,13 @@ QVariant Value::toVariant() const
     return QVariant();
 }
 
+Status textFits(const FieldDef &field, const QString &in)
+{
+    if (in.size() > field.size)
+        return Status::failure(QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(field.name).arg(field.size));
+    return Status::success();
+}
+
 Status fitText(const FieldDef &field, const QString &in, Value &out)
 {
     if (field.type != FieldType::Text) {
@@ -36,8 +43,8 @@ Status fitText(const FieldDef &field, const QString &in, Value &out)
             return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
         return fitNumber(field, d, out);
     }
-    if (in.size() > field.size)
-        return Status::failure(QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(field.name).arg(field.size));
+    if (Status s = textFits(field, in); !s)
+        return s;
     out.kind = Value::Kind::Text;
     out.text = in;
     return Status::success();

@@ -41,6 +41,8 @@ struct Value {
 // through float. `out` is written only when the value fits, so a refused value leaves it as
 // it was.
 Status fitValue(const FieldDef &field, const QVariant &in, Value &out);
+// The length check of a text for a Text field, on its own.
+Status textFits(const FieldDef &field, const QString &in);
 Status fitText(const FieldDef &field, const QString &in, Value &out);
 Status fitNumber(const FieldDef &field, double in, Value &out);
 

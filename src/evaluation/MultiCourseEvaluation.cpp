@@ -78,8 +78,8 @@ QString resultsBooklet(const QString &booklet)
 
 class MultiCourseRun {
 public:
-    explicit MultiCourseRun(MainServices &services)
-        : run_(services), services_(services), store_(services.store()), settings_(services.settings()),
+    MultiCourseRun(MainServices &services, QString &readerFilePath)
+        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), settings_(services.settings()),
           progress_(services.progressDisplay())
     {
     }
@@ -118,7 +118,7 @@ private:
     // read whole before anything is changed.
     bool readInputs()
     {
-        QString &readerPath = services_.readerFilePath();
+        QString &readerPath = readerFilePath_;
         readerPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::ReaderData);
         if (!chosenFileExists(readerPath))
             return false;
@@ -363,6 +363,7 @@ private:
 
     LongRun run_; // first: its exit runs after every other member is done with
     MainServices &services_;
+    QString &readerFilePath_;
     DataStore &store_;
     const GeneralSettings settings_; // taken once, at the start
     ProgressDisplay &progress_;
@@ -380,9 +381,9 @@ private:
 
 } // namespace
 
-void EvaluateMultiCourseExam(MainServices &services)
+void EvaluateMultiCourseExam(MainServices &services, QString &readerFilePath)
 {
-    MultiCourseRun(services).run();
+    MultiCourseRun(services, readerFilePath).run();
 }
 
 } // namespace tezra::evaluation

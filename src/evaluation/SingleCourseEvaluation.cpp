@@ -227,8 +227,8 @@ namespace {
 // The single-course evaluation as a long run (LongRun.h): its phases in the order they run.
 class SingleCourseRun {
 public:
-    explicit SingleCourseRun(MainServices &services)
-        : run_(services), services_(services), store_(services.store()), examNo_(services.examState().singleCourseExamNo)
+    SingleCourseRun(MainServices &services, QString &readerFilePath)
+        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), examNo_(services.examState().singleCourseExamNo)
     {
     }
 
@@ -256,7 +256,7 @@ private:
     // is read whole before anything is emptied.
     bool readInputs()
     {
-        QString &readerFile = services_.readerFilePath();
+        QString &readerFile = readerFilePath_;
         readerFile =
             ui().input(QStringLiteral("Transfer edilecek dosya adı"), QString(), QStringLiteral("DBS")).value_or(QString());
         if (readerFile.isEmpty())
@@ -415,6 +415,7 @@ private:
 
     LongRun run_; // first: its exit runs after every other member is done with
     MainServices &services_;
+    QString &readerFilePath_;
     DataStore &store_;
     const QString examNo_;
     int divisor_ = 0;
@@ -426,9 +427,9 @@ private:
 
 } // namespace
 
-void EvaluateSingleCourseExam(MainServices &services)
+void EvaluateSingleCourseExam(MainServices &services, QString &readerFilePath)
 {
-    SingleCourseRun(services).run();
+    SingleCourseRun(services, readerFilePath).run();
 }
 
 } // namespace tezra::evaluation

@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "reports/ListCatalogue.h"
 #include "reports/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -45,7 +46,7 @@ QString noExam()
 
 QString notEvaluated()
 {
-    return QStringLiteral("Bu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+    return notEvaluatedMessage();
 }
 
 QString workbookNotWritten(const QString &path, const QString &reason)

@@ -54,7 +54,6 @@ EditorLayout multiCourseSheetLayout()
     layout.boxes = sheetBoxes(10, QStringLiteral("E_Kit"), false, QStringLiteral("A"), 5);
     layout.nameSearchBox = box::name;
     layout.padSlicesInBoxes = true;
-    layout.usesDeletePrefix = true;
     return layout;
 }
 
@@ -64,7 +63,6 @@ EditorLayout singleCourseSheetLayout()
     layout.boxes = sheetBoxes(11, QStringLiteral("E_Kt"), true, QString(), 2);
     layout.nameSearchBox = box::name;
     layout.numberSearchBox = box::number;
-    layout.usesDeletePrefix = true;
     layout.lastRowWhenPositionMissing = true;
     return layout;
 }
@@ -103,8 +101,8 @@ QString notDeleted()
 }
 } // namespace messages
 
-RecordEditor::RecordEditor(EditorLayout layout, QString *deletePrefix)
-    : layout_(std::move(layout)), deletePrefix_(deletePrefix)
+RecordEditor::RecordEditor(EditorLayout layout)
+    : layout_(std::move(layout))
 {
     for (int i = 0; i < layout_.boxes.size(); ++i)
         boxes.append(QString());
@@ -301,18 +299,13 @@ void RecordEditor::save()
     buttons = buttonPattern(ButtonPattern::Cleared);
 }
 
-void RecordEditor::remove()
+void RecordEditor::remove(const QString &notice)
 {
-    QString prefix;
-    if (layout_.usesDeletePrefix && deletePrefix_) {
-        prefix = *deletePrefix_;
-        deletePrefix_->clear();
-    }
     if (!(rs_ && rs_->hasCurrent())) {
         ui().message(messages::noRecords(), MessageIcon::Warning);
         return;
     }
-    const Answer answer = ui().question(prefix + messages::deleteQuestion(), Buttons::OkCancel, MessageIcon::Warning);
+    const Answer answer = ui().question(notice + messages::deleteQuestion(), Buttons::OkCancel, MessageIcon::Warning);
     if (answer == Answer::Ok) {
         if (!rs_->deleteCurrent().ok()) {
             ui().message(messages::notDeleted(), MessageIcon::Warning);

@@ -22,14 +22,14 @@ QString sheetTableMissingMessage()
            QStringLiteral("Lütfen dosya bakımını yapıp tekrar deneyiniz.");
 }
 
-KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor)
+KontrolOutcome importForMultiCourseFrame(MainServices &services, QString &readerFilePath, RecordEditor &editor)
 {
     // Data1 may have been opened anew since the last import (file maintenance does so).
     editor.setRecordset(nullptr);
     editor.clear();
 
     const QString path = services.fileDialog().ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData);
-    services.readerFilePath() = path;
+    readerFilePath = path;
     if (path.isEmpty())
         return KontrolOutcome::Stopped;
     if (!QFileInfo(path).isFile()) {
@@ -137,8 +137,7 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
     }
     if (!editor.showsCurrentRow())
         return;
-    services.deletePromptPrefix() = assignedNotice();
-    editor.remove();
+    editor.remove(assignedNotice());
 }
 
 } // namespace tezra::sheets

@@ -319,6 +319,8 @@ TEST_F(AnalysisCommand, ADatabaseErrorKeepsThePreviousAnalysis)
     EXPECT_TRUE(app.statusText.isEmpty());
     expectCommonEnd();
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
+    // The main window's own recordset sees the old row again, too.
+    EXPECT_EQ(rowCount(app.store().frekans(ExamMode::Multi)), 1);
 
     // Another program writing the file: the analysis cannot begin.
     ui.clear();
@@ -405,8 +407,7 @@ TEST_F(FrekansWriter, MissingFieldsAndRefusedValuesArePassedOver)
     rows[1].course = u"Matematik"_qs; // longer than the field
     rows[1].position = 2;
     rows[1].options[0] = 7;
-    std::unique_ptr<data::Recordset> rs = table(*db, u"Frekans"_qs);
-    ASSERT_TRUE(analysis::writeFrekansRows(*rs, rows).ok());
+    ASSERT_TRUE(analysis::writeFrekansRows(*db, rows).ok());
     EXPECT_EQ(frekansLines(*db),
               (QStringList{u"A|Fizik|1|-|-|-|-|-|-|-|-|12.5|-|-|-|-|-|-|-|"_qs + QVariant(double(float(1.0 / 3))).toString()
                                + u"|-|-|-"_qs,

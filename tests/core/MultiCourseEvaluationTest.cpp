@@ -127,7 +127,7 @@ protected:
     {
         for (const QString &f : files)
             ui.answerFile(f);
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
     }
 
     // Every way out: normal pointer, menus unlocked, progress display hidden.
@@ -774,7 +774,7 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
         if (!app.store().reopenConnections().ok())
             _exit(3);
         startCommand();
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
         _exit(0); // not reached
     }
     int status = 0;
@@ -797,7 +797,7 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
         Ending ending;
         ending.answerFile(path);
         startCommand();
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
     }
     EXPECT_EQ(rows(), resultsBefore);
     EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);

@@ -47,7 +47,7 @@ protected:
     }
     RecordEditor multiEditor()
     {
-        RecordEditor e(multiCourseSheetLayout(), &prefix);
+        RecordEditor e(multiCourseSheetLayout());
         e.setRecordset(rs.get(), db.get());
         rs->moveFirst().ignore();
         return e;
@@ -63,7 +63,6 @@ protected:
     test::ScriptedUserInterface ui;
     std::unique_ptr<data::Database> db;
     std::unique_ptr<data::Recordset> rs;
-    QString prefix;
 };
 
 TEST_F(RecordEditorTest, ButtonPatterns)
@@ -259,20 +258,18 @@ TEST_F(RecordEditorTest, SearchWithAnEmptyBoxDoesNothingAndOnAnEmptyTableClears)
     EXPECT_EQ(e.buttons, buttonPattern(ButtonPattern::Cleared));
 }
 
-TEST_F(RecordEditorTest, DeleteAsksWithThePrefixOnceAndShowsTheNextSheet)
+TEST_F(RecordEditorTest, DeleteAsksWithTheNoticeGivenAndShowsTheNextSheet)
 {
     addSheet(QStringLiteral("BİR"), QStringLiteral("1"));
     addSheet(QStringLiteral("İKİ"), QStringLiteral("2"));
     addSheet(QStringLiteral("ÜÇ"), QStringLiteral("3"));
     RecordEditor e = multiEditor();
     e.showRecord();
-    prefix = QStringLiteral("Ön söz\r");
-    e.remove(); // Cancel
+    e.remove(QStringLiteral("Ön söz\r")); // Cancel
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Ön söz\rBu kayıt silinecek"));
     EXPECT_EQ(ui.shown[0].buttons, Buttons::OkCancel);
     EXPECT_EQ(ui.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(prefix, QString());
     EXPECT_EQ(rs->recordCount(), 3);
 
     ui.answerQuestion(Answer::Ok);
@@ -307,7 +304,7 @@ TEST_F(RecordEditorTest, ShowingAPositionEndsTheNewRecordState)
     EXPECT_EQ(e.currentPosition(), 0);
     e.showPosition(7);
     EXPECT_EQ(e.currentPosition(), 0);
-    RecordEditor single(singleCourseSheetLayout(), &prefix);
+    RecordEditor single(singleCourseSheetLayout());
     single.setRecordset(rs.get());
     single.showPosition(-1);
     EXPECT_EQ(single.currentPosition(), 1);

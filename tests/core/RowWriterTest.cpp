@@ -88,9 +88,17 @@ TEST_F(RowWriterTest, FieldsAreFoundWithoutCaseAndAMissingFieldIsLeftOut)
     // A column not set in a row is stored as null, also when it was set in the row before.
     w->setInteger(2, 7);
     ASSERT_TRUE(w->addRow().ok());
+    // A column set twice keeps the last value.
+    w->setText(1, QStringLiteral("Ayşe"));
+    w->setNull(1);
+    w->setText(2, QStringLiteral("9"));
+    w->setNumber(0, 1.5);
+    w->setText(0, QStringLiteral("2.5"));
+    ASSERT_TRUE(w->addRow().ok()) << w->status().message().toStdString();
     EXPECT_FALSE(w->refused());
-    EXPECT_EQ(w->rowsWritten(), 2);
-    EXPECT_EQ(storedRows(), (QStringList{QStringLiteral("'Ayşe'|NULL|NULL|12.5|NULL"), QStringLiteral("NULL|7|NULL|NULL|NULL")}));
+    EXPECT_EQ(w->rowsWritten(), 3);
+    EXPECT_EQ(storedRows(), (QStringList{QStringLiteral("'Ayşe'|NULL|NULL|12.5|NULL"), QStringLiteral("NULL|7|NULL|NULL|NULL"),
+                                         QStringLiteral("NULL|9|NULL|2.5|NULL")}));
 
     EXPECT_FALSE(RowWriter::open(*db, QStringLiteral("YokTablo")).ok());
     EXPECT_FALSE(RowWriter::open(*db, QStringLiteral("Sonuc"), {QStringLiteral("Ad"), QStringLiteral("AD")}).ok())
@@ -117,6 +125,8 @@ TEST_F(RowWriterTest, ValuesAreCheckedAndStoredAsARecordsetStoresThem)
         {"text that fills its field", "Ad", Set::Text, QStringLiteral("ÇĞİÖŞ"), true, "'ÇĞİÖŞ'"},
         {"text one longer than its field", "Ad", Set::Text, QStringLiteral("ABCDEF"), false, nullptr},
         {"an empty text stays a text", "Ad", Set::Text, QStringLiteral(""), true, "''"},
+        {"letters of two, three and four bytes", "Ad", Set::Text, QStringLiteral("ğ€\U0001F600ı"), true, "'ğ€\U0001F600ı'"},
+        {"a null text", "Ad", Set::Variant, QVariant(QString()), true, "''"},
         {"a number into a text field", "Ad", Set::Number, 2.5, true, "'2.5'"},
         {"a whole number into a text field", "Ad", Set::Integer, 12345, true, "'12345'"},
         {"a whole number too long for the text field", "Ad", Set::Integer, 123456, false, nullptr},

@@ -142,7 +142,7 @@ protected:
     void evaluate(const std::optional<QString> &fileName = QStringLiteral("DBS"))
     {
         ui.answerInput(fileName);
-        degerlendirme_Click(services);
+        degerlendirme_Click(services, services.readerFile);
         EXPECT_FALSE(ui.busy);
     }
 
@@ -435,7 +435,7 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
         ui.busy = false;
         if (c.asked)
             ui.answerInput(c.typed);
-        degerlendirme_Click(t.services);
+        degerlendirme_Click(t.services, t.services.readerFile);
         EXPECT_EQ(ui.shown.size(), c.messages.size() + (c.asked ? 1 : 0));
         EXPECT_EQ(ui.messages(), c.messages);
         EXPECT_EQ(t.services.count(QStringLiteral("sabit")), c.constantsEditor);
@@ -543,7 +543,7 @@ TEST_F(SingleCourseEvaluation, CoefficientsAndPenaltiesAsTheConstantsHoldThem)
         t.addKeys(QString(100, u'A'));
         t.writeFile({line(QStringLiteral("BİR"), QStringLiteral("1"), QStringLiteral("A"), marks(10, 8))});
         ui.answerInput(QStringLiteral("DBS"));
-        degerlendirme_Click(t.services);
+        degerlendirme_Click(t.services, t.services.readerFile);
         const std::vector<Row> rows = t.resultRows();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].net, double(float(c.net)));
@@ -642,7 +642,7 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
         if (c.evaluatedBefore) {
             test::ScriptedUserInterface first;
             first.answerInput(QStringLiteral("DBS"));
-            degerlendirme_Click(e.services);
+            degerlendirme_Click(e.services, e.services.readerFile);
             ASSERT_EQ(e.resultRows().size(), 2u);
         }
         QStringList lines;
@@ -656,7 +656,7 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
             KillingUserInterface killing(c.killAt);
             killing.answerInput(QStringLiteral("DBS"));
             killing.answerQuestion(Answer::Ok);
-            degerlendirme_Click(e.services);
+            degerlendirme_Click(e.services, e.services.readerFile);
             _exit(3); // not killed: the run had fewer steps than expected
         }
         int status = 0;
@@ -712,7 +712,7 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutCons
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE((*other)->execute(QStringLiteral("BEGIN EXCLUSIVE")).ok());
     ui.answerInput(QStringLiteral("DBS"));
-    degerlendirme_Click(services);
+    degerlendirme_Click(services, services.readerFile);
     ASSERT_TRUE((*other)->execute(QStringLiteral("ROLLBACK")).ok());
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Veritabanı şu anda başka bir program tarafından kullanılıyor.")
                                          + LineBreak

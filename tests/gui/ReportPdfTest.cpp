@@ -1,6 +1,6 @@
 #include "support/Printers.h"
 
-#include "gui/ReportSamples.h"
+#include "support/ReportSamples.h"
 #include "reporting/GuiReportPainter.h"
 #include "reporting/ReportLoader.h"
 

@@ -1,7 +1,7 @@
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 
-#include "gui/ReportSamples.h"
+#include "support/ReportSamples.h"
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
 #include "reporting/ReportPageWidget.h"

@@ -10,18 +10,25 @@
 
 namespace tezra::test {
 
+// The fields of table Frekans that the question-analysis report prints, in table order.
+inline QStringList frekansFields()
+{
+    return {QStringLiteral("Kitap"),    QStringLiteral("sozelsayisal"), QStringLiteral("soruno"),
+            QStringLiteral("dogru"),    QStringLiteral("a"),            QStringLiteral("B"),
+            QStringLiteral("C"),        QStringLiteral("D"),            QStringLiteral("E"),
+            QStringLiteral("bos"),      QStringLiteral("gecersiz"),     QStringLiteral("yuzdeA"),
+            QStringLiteral("yuzdeB"),   QStringLiteral("yuzdeC"),       QStringLiteral("yuzdeD"),
+            QStringLiteral("yuzdeE"),   QStringLiteral("yuzdeBos"),     QStringLiteral("yuzdeG"),
+            QStringLiteral("Zorluk"),   QStringLiteral("Ayirici")};
+}
+
 // Rows of a question analysis as table Frekans holds them: per booklet, course and question
 // the key, the counts of the options, blanks and invalid marks, their percentages and the
 // two indices. The figures follow from the position alone, so every run gives the same rows.
 inline std::shared_ptr<reporting::TableRowSource> frekansSampleRows(int booklets, const QStringList &courses,
                                                                    int questionsPerCourse)
 {
-    const QStringList fields = {QStringLiteral("Kitap"), QStringLiteral("sozelsayisal"), QStringLiteral("soruno"),
-                                QStringLiteral("dogru"), QStringLiteral("a"), QStringLiteral("B"), QStringLiteral("C"),
-                                QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("bos"), QStringLiteral("gecersiz"),
-                                QStringLiteral("yuzdeA"), QStringLiteral("yuzdeB"), QStringLiteral("yuzdeC"),
-                                QStringLiteral("yuzdeD"), QStringLiteral("yuzdeE"), QStringLiteral("yuzdeBos"),
-                                QStringLiteral("yuzdeG"), QStringLiteral("Zorluk"), QStringLiteral("Ayirici")};
+    const QStringList fields = frekansFields();
     const QString keys = QStringLiteral("ABCDEAFXBCDE CDA");
     QVector<QVariantList> rows;
     rows.reserve(booklets * courses.size() * questionsPerCourse);
