@@ -97,9 +97,6 @@ public:
     ProgressDisplay &progressDisplay() override { return progress; }
     void sabit_Click() override {}
     clsDialog &fileDialog() override { return dialog_; }
-    QString &readerFilePath() override { return readerFile_; }
-    QString &deletePromptPrefix() override { return prefix_; }
-    QVariant &selectedPosition() override { return position_; }
 
     CurrentExamState state;
     GeneralSettings generalSettings;
@@ -111,9 +108,6 @@ private:
     ExamMode mode_;
     DataStore store_;
     clsDialog dialog_;
-    QString readerFile_;
-    QString prefix_;
-    QVariant position_;
     bool locked_ = false;
 };
 

@@ -112,8 +112,7 @@ void runExcelBench(int rows)
     services.state.multiCourseExamNo = QStringLiteral("1");
     services.state.examDateMulti = QStringLiteral("05.03.2026");
     for (int k = 1; k <= 30; ++k) {
-        services.state.courseNames[k] = QStringLiteral("Ders %1").arg(k);
-        services.state.courseTable[2][k] = 10 + k;
+        services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
     }
 
     reports::ExcelExportOptions options;

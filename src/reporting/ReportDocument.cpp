@@ -256,7 +256,7 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         place(def_.reportHeader, y, token.row);
         y += def_.reportHeader.height;
         c = next(c);
-        progress = true;
+        progress = def_.reportHeader.height > 0;
     }
     place(def_.pageHeader, y, lastRow);
     y += def_.pageHeader.height;
@@ -291,11 +291,13 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
             for (int level = c.level; level < groups; ++level)
                 need += def_.groups[level].header.height;
         }
-        if (progress && y + need > bodyBottom)
+        if (progress && need > 0 && y + need > bodyBottom)
             break;
         place(*token.section, y, token.row);
         y += token.section->height;
-        progress = true;
+        // A band that takes no room does not count: what follows it may still have the
+        // page to itself.
+        progress = progress || token.section->height > 0;
         if (token.row >= 0)
             lastRow = token.row;
         if (!page && c.phase == Phase::Detail) {

@@ -110,13 +110,11 @@ protected:
         s.multiCourseExamNo = QStringLiteral("12");
         s.examDateMulti = QStringLiteral("05.03.2026");
         for (int k = 1; k <= 30; ++k) {
-            s.courseNames[k] = QStringLiteral("Ders %1 ğüşİ").arg(k);
-            s.courseTable[1][k] = s.courseNames[k];
-            s.courseTable[2][k] = 10 + k;
+            s.setCourse(k, {QStringLiteral("Ders %1 ğüşİ").arg(k), 10 + k});
         }
-        s.courseNames[5] = QString();  // a slot without a name
-        s.courseTable[2][6] = QVariant(); // a count without a value
-        s.courseTable[2][7] = 0;
+        s.setCourse(5, {QString(), 15});                              // a slot without a name
+        s.setCourse(6, {QStringLiteral("Ders 6 ğüşİ"), std::nullopt}); // a count without a value
+        s.setCourse(7, {QStringLiteral("Ders 7 ğüşİ"), 0});
     }
     void TearDown() override { setClock(nullptr); }
 

@@ -1,4 +1,5 @@
 #include "support/Printers.h"
+#include "support/ReportSamples.h"
 
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
@@ -259,4 +260,67 @@ TEST(ReportLayout, FailingRoutineLeavesTheSectionAsDesigned)
     // What the routine did before it failed stands; the page is laid out all the same.
     EXPECT_TRUE(page.contains(QStringLiteral("\"yarım\""))) << page.toStdString();
     EXPECT_EQ(doc.pageCount(), 1);
+}
+
+// The question-analysis report as its definition lays it out: every heading, column, rule and
+// the white-on-black cells of the keyed option (none for a two-option key), figures rounded
+// to their decimals (a third prints 33,3; -0,125 prints -0,13; an index never written empty).
+TEST(ReportLayout, FrekansPageMatchesTheReviewedReference)
+{
+    const QStringList fields = test::frekansFields();
+    const auto row = [](const char *course, int no, const char *key, QList<int> counts, QList<double> shares,
+                        QVariant difficulty, QVariant discrimination) {
+        QVariantList r = {QStringLiteral("A"), text(course), QVariant(qint64(no)), QString::fromLatin1(key)};
+        for (int c : counts)
+            r.append(QVariant(qint64(c)));
+        for (double s : shares)
+            r.append(QVariant(s));
+        r << difficulty << discrimination;
+        return r;
+    };
+    auto rows = std::make_shared<TableRowSource>(
+        fields, QVector<QVariantList>{
+                    row("Fen", 1, "A", {10, 2, 3, 4, 5, 6, 0}, {100.0 / 3, 6.7, 10, 13.3, 16.7, 20, 0}, 0.3333, 0.25),
+                    row("Fen", 2, "F", {1, 2, 3, 4, 5, 6, 9}, {3.3, 6.7, 10, 13.3, 16.7, 20, 30}, QVariant(), -0.125),
+                    row("Türkçe", 3, "E", {0, 0, 0, 0, 30, 0, 0}, {0, 0, 0, 0, 100, 0, 0}, 1.0, 1.0),
+                });
+    ReportDocument doc(loadFrom(shippedReports, QStringLiteral("Frekans")), rows);
+    doc.setText(QStringLiteral("Text7"), text("ÇUKUROVA ÜNİVERSİTESİ"));
+    doc.setText(QStringLiteral("Text14"), text("12.06.2026 Tarihinde yapılan 7 numaralı Sınav"));
+    ASSERT_EQ(doc.pageCount(), 1);
+    expectPages(doc, QStringLiteral("Frekans.pages.txt"));
+}
+
+// Bands that do not fit any page, or take no room, still end in a finite count of pages, each
+// row printed once.
+TEST(ReportLayout, OddBandHeightsStillPageEveryRowOnce)
+{
+    const struct {
+        const char *name;
+        const char *json;
+        int pages;
+    } cases[] = {
+        {"detail taller than a page", R"({"detail": {"height": 20000, "items": [{"type": "recordNumber", "width": 500, "height": 230}]}})", 5},
+        {"detail without height", R"({"detail": {"height": 0, "items": [{"type": "recordNumber", "width": 500, "height": 230}]}})", 1},
+        {"group headers that fill a page", R"({"groups": [{"field": "g", "header": {"height": 6000}}, {"field": "h", "header": {"height": 6000}}],
+            "detail": {"height": 100, "items": [{"type": "recordNumber", "width": 500, "height": 230}]}})", 5},
+        {"footer taller than a page", R"({"detail": {"height": 100, "items": [{"type": "recordNumber", "width": 500, "height": 230}]},
+            "reportFooter": {"height": 30000}})", 2},
+    };
+    QVector<QVariantList> rows;
+    for (int i = 0; i < 5; ++i)
+        rows.append({QVariant(qint64(i)), QVariant(qint64(i % 2))});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto def = parseReportDefinition(c.json, QStringLiteral("Tek.json"));
+        ASSERT_TRUE(def.ok()) << def.message().toStdString();
+        ReportDocument doc(def.take(), std::make_shared<TableRowSource>(QStringList{QStringLiteral("g"), QStringLiteral("h")}, rows));
+        ASSERT_EQ(doc.pageCount(), c.pages) << dumpAll(doc).toStdString();
+        QString numbers;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            for (const ReportBox &b : doc.page(p).boxes)
+                numbers += b.text;
+        }
+        EXPECT_EQ(numbers, QStringLiteral("12345"));
+    }
 }

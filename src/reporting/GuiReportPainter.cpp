@@ -1,0 +1,249 @@
+#include "reporting/GuiReportPainter.h"
+
+#include "widgets/GuiFonts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace tezra::reporting {
+
+namespace {
+
+constexpr double twipsPerPoint = 20.0;
+
+// The font of a box, sized in twips (the unit the painter draws in), without hinting so
+// that a text takes the same room at every zoom and on every device.
+QFont boxFont(const FontSpec &spec)
+{
+    QFont font = fontOf(spec.family, spec.pointSize, spec.bold, spec.italic);
+    font.setPixelSize(std::max(1, int(std::lround(spec.pointSize * twipsPerPoint))));
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+struct FontCache {
+    QHash<QString, std::pair<QFont, QFontMetricsF>> fonts;
+
+    const std::pair<QFont, QFontMetricsF> &of(const FontSpec &spec, QPaintDevice *device)
+    {
+        const QString key = spec.family + QLatin1Char('/') + QString::number(spec.pointSize) + (spec.bold ? u'b' : u'-')
+                            + (spec.italic ? u'i' : u'-');
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            const QFont font = boxFont(spec);
+            it = fonts.insert(key, {font, QFontMetricsF(font, device)});
+        }
+        return it.value();
+    }
+};
+
+// Pictures are read once per file; a file that cannot be read is remembered as such.
+const QImage &pictureOf(const QString &path)
+{
+    static QHash<QString, QImage> pictures;
+    auto it = pictures.find(path);
+    if (it == pictures.end()) {
+        QImage image;
+        if (QFileInfo(path).isFile()) {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            image = reader.read();
+        }
+        it = pictures.insert(path, image);
+    }
+    return it.value();
+}
+
+void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
+{
+    const auto &[font, metrics] = fonts.of(box.font, painter.device());
+    // One line high at least, so that a box a little lower than its font keeps the
+    // descenders; cut at its width, never drawn over the next column.
+    const QRectF rect(box.x, box.y, box.width, std::max<qreal>(box.height, box.wrap ? box.height : metrics.height()));
+    if (box.inverted) {
+        painter.fillRect(QRectF(box.x, box.y, box.width, box.height), Qt::black);
+        painter.setPen(Qt::white);
+    } else {
+        painter.setPen(Qt::black);
+    }
+    if (box.text.isEmpty())
+        return;
+    painter.setFont(font);
+    int flags = Qt::AlignTop;
+    switch (box.align) {
+    case Alignment::Center: flags |= Qt::AlignHCenter; break;
+    case Alignment::Right: flags |= Qt::AlignRight; break;
+    default: flags |= Qt::AlignLeft; break;
+    }
+    flags |= box.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
+    const bool fits = !box.wrap && metrics.horizontalAdvance(box.text) <= box.width;
+    if (fits) {
+        painter.drawText(rect, flags | Qt::TextDontClip, box.text);
+    } else {
+        painter.save();
+        painter.setClipRect(rect, Qt::IntersectClip);
+        painter.drawText(rect, flags, box.text);
+        painter.restore();
+    }
+}
+
+void paintPicture(QPainter &painter, const ReportBox &box)
+{
+    for (const QString &file : box.pictureFiles) {
+        const QImage &image = pictureOf(file);
+        if (image.isNull())
+            continue;
+        // Scaled into its box with its proportions kept, centred.
+        const QSizeF size = QSizeF(image.size()).scaled(QSizeF(box.width, box.height), Qt::KeepAspectRatio);
+        const QRectF rect(box.x + (box.width - size.width()) / 2, box.y + (box.height - size.height()) / 2, size.width(),
+                          size.height());
+        painter.drawImage(rect, image);
+        return;
+    }
+}
+
+QString reasonOf(const QFileDevice &file)
+{
+    switch (file.error()) {
+    case QFileDevice::ResizeError:
+    case QFileDevice::WriteError: return QStringLiteral("Dosyaya yazılamadı; disk dolu olabilir.");
+    case QFileDevice::OpenError:
+    case QFileDevice::PermissionsError: return QStringLiteral("Dosya bu klasörde oluşturulamıyor.");
+    default: return file.errorString();
+    }
+}
+
+// Passes the writes of the PDF on to the real device and remembers a write that did not go
+// through whole: the PDF engine does not look at what its writes return.
+class CheckedDevice final : public QIODevice {
+public:
+    explicit CheckedDevice(QIODevice &target) : target_(target) {}
+    bool failed() const { return failed_; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failed_)
+            return -1;
+        const qint64 written = target_.write(data, size);
+        if (written != size) {
+            failed_ = true;
+            return -1;
+        }
+        return written;
+    }
+
+private:
+    QIODevice &target_;
+    bool failed_ = false;
+};
+
+Status pdfFailure(const QString &path, const QString &reason)
+{
+    return Status::failure(QStringLiteral("PDF dosyası yazılamadı: %1\r%2\rBaşka bir yer ya da ad seçip yeniden deneyin.")
+                               .arg(QDir::toNativeSeparators(path), reason));
+}
+
+} // namespace
+
+void paintReportPage(QPainter &painter, const ReportPage &page, int pageWidthTwips, int pageHeightTwips,
+                     const QRectF &target)
+{
+    if (pageWidthTwips <= 0 || pageHeightTwips <= 0 || target.isEmpty())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    // The one transform from twips to the device.
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / pageWidthTwips, target.height() / pageHeightTwips);
+    painter.fillRect(QRectF(0, 0, pageWidthTwips, pageHeightTwips), Qt::white);
+
+    FontCache fonts;
+    for (const ReportBox &box : page.boxes) {
+        switch (box.kind) {
+        case ReportBox::Kind::Text: paintText(painter, box, fonts); break;
+        case ReportBox::Kind::Line: {
+            QPen pen(Qt::black, box.thickness, Qt::SolidLine, Qt::FlatCap);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(box.x, box.y), QPointF(box.x2, box.y2));
+            break;
+        }
+        case ReportBox::Kind::Picture: paintPicture(painter, box); break;
+        }
+    }
+    painter.restore();
+}
+
+Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString &path,
+                      const std::function<bool(int)> &progress)
+{
+    bool writeFailed = false;
+    CheckedDevice checked(device);
+    if (!checked.open(QIODevice::WriteOnly))
+        return pdfFailure(path, device.errorString());
+    QPdfWriter pdf(&checked);
+    pdf.setCreator(QStringLiteral("Tezra"));
+    pdf.setTitle(document.definition().name);
+    // 1440 dots an inch: a device unit is a twip.
+    pdf.setResolution(1440);
+    const bool landscape = document.definition().page.orientation == Orientation::Landscape;
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                  QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&pdf))
+        return pdfFailure(path, QStringLiteral("PDF yazıcısı başlatılamadı."));
+    const QRectF target(0, 0, document.pageWidth(), document.pageHeight());
+    const int pages = document.pageCount();
+    for (int i = 0; i < pages && !writeFailed && !checked.failed(); ++i) {
+        if (i > 0 && !pdf.newPage())
+            writeFailed = true;
+        paintReportPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target);
+        if (progress && !progress(i + 1)) {
+            painter.end();
+            return Status::failure(
+                QStringLiteral("PDF dosyasının yazılması durduruldu: %1").arg(QDir::toNativeSeparators(path)));
+        }
+    }
+    if (!painter.end())
+        writeFailed = true;
+    if (writeFailed || checked.failed()) {
+        const auto *file = qobject_cast<QFileDevice *>(&device);
+        return pdfFailure(path, file && file->error() != QFileDevice::NoError
+                                    ? reasonOf(*file)
+                                    : QStringLiteral("Dosyaya yazılamadı; disk dolu olabilir."));
+    }
+    return Status::success();
+}
+
+Status writeReportPdf(ReportDocument &document, const QString &path, const std::function<bool(int)> &progress)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return pdfFailure(path, reasonOf(file));
+    const Status written = writeReportPdf(document, file, path, progress);
+    if (!written.ok()) {
+        file.cancelWriting();
+        return written;
+    }
+    if (!file.commit())
+        return pdfFailure(path, reasonOf(file));
+    return Status::success();
+}
+
+} // namespace tezra::reporting

@@ -1,0 +1,244 @@
+#include "support/Printers.h"
+
+#include "support/ReportSamples.h"
+#include "reporting/GuiReportPainter.h"
+#include "reporting/ReportLoader.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tezra;
+using namespace tezra::reporting;
+
+namespace {
+
+const QString shippedReports = QStringLiteral(TEZRA_SOURCE_DIR "/reports");
+const QString testData = QStringLiteral(TEZRA_SOURCE_DIR "/tests/core/data");
+
+std::unique_ptr<ReportDocument> frekansDocument(std::shared_ptr<const RowSource> rows)
+{
+    auto def = loadReportDefinition(shippedReports, QStringLiteral("Frekans"));
+    EXPECT_TRUE(def.ok()) << def.message().toStdString();
+    auto doc = std::make_unique<ReportDocument>(def.take(), std::move(rows));
+    doc->setText(QStringLiteral("Text7"), QStringLiteral("ÇUKUROVA ÜNİVERSİTESİ"));
+    doc->setText(QStringLiteral("Text14"), QStringLiteral("12.06.2026 Tarihinde yapılan 7 numaralı Sınav"));
+    return doc;
+}
+
+// The pages of a PDF as `pdftotext -layout` reads them; empty when the tool is missing.
+QStringList pdfPages(const QString &pdf)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        return {};
+    QProcess p;
+    p.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError())};
+    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The words of a text with the runs of blanks between them squeezed to one.
+QString squeezed(const QString &text)
+{
+    return text.simplified();
+}
+
+// A device that takes the first `room` bytes and then refuses, as a full disk does.
+class FullDevice final : public QIODevice {
+public:
+    explicit FullDevice(qint64 room) : room_(room) {}
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        if (size > room_)
+            return -1;
+        room_ -= size;
+        return size;
+    }
+
+private:
+    qint64 room_;
+};
+
+} // namespace
+
+TEST(ReportPdf, FrekansTextsPrintInOrderPageByPage)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("frekans.pdf"));
+    auto doc = frekansDocument(test::frekansSampleRows(2, {QStringLiteral("Matematik"), QStringLiteral("Türkçe")}, 30));
+    ASSERT_TRUE(writeReportPdf(*doc, path).ok());
+    if (!qEnvironmentVariableIsEmpty("TEZRA_KEEP_PDF"))
+        QFile::copy(path, qEnvironmentVariable("TEZRA_KEEP_PDF"));
+    const QStringList pages = pdfPages(path);
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_EQ(pages.size(), doc->pageCount()) << pages.join(QStringLiteral("\n----\n")).toStdString();
+    ASSERT_GE(pages.size(), 3);
+
+    const QString headings = QStringLiteral("S No Doğru A % B % C % D % E % Boş % Geç. % Zor. Ayır.");
+    int lastQuestion = 0;
+    QString lastCourse;
+    for (int i = 0; i < pages.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        QStringList lines;
+        for (const QString &line : pages[i].split(QLatin1Char('\n'))) {
+            if (!line.trimmed().isEmpty())
+                lines << squeezed(line);
+        }
+        ASSERT_GE(lines.size(), 5) << pages[i].toStdString();
+        // The page header, then the booklet and the course with the column headings.
+        EXPECT_EQ(lines[0], QStringLiteral("ÇUKUROVA ÜNİVERSİTESİ"));
+        EXPECT_EQ(lines[1], QStringLiteral("12.06.2026 Tarihinde yapılan 7 numaralı Sınav"));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Kitapçık "))) << lines[2].toStdString();
+        EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Bölüm "))) << lines[3].toStdString();
+        EXPECT_EQ(lines[4], headings);
+        // Rows: question numbers run on within a course, the figures with a decimal comma.
+        static const QRegularExpression row(QStringLiteral("^(\\d+) ([A-Z]?) ?(\\d+ \\d+,\\d ){5}\\d+ \\d+,\\d \\d+ \\d+,\\d -?\\d,\\d\\d -?\\d,\\d\\d$"));
+        for (const QString &line : lines.mid(2)) {
+            if (line.startsWith(QStringLiteral("Bölüm "))) {
+                lastCourse = line;
+                lastQuestion = 0;
+                continue;
+            }
+            if (line.startsWith(QStringLiteral("Kitapçık ")) || line == headings)
+                continue;
+            const auto m = row.match(line);
+            ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+            EXPECT_GT(m.captured(1).toInt(), lastQuestion) << line.toStdString();
+            lastQuestion = m.captured(1).toInt();
+        }
+    }
+    EXPECT_TRUE(squeezed(pages[0]).contains(QStringLiteral("Kitapçık A")));
+    EXPECT_TRUE(squeezed(pages.last()).contains(QStringLiteral("Kitapçık B")));
+}
+
+TEST(ReportPdf, ListPdfHasTheLayoutsPagesAndTexts)
+{
+    auto def = loadReportDefinition(testData, QStringLiteral("ListeOrnek"));
+    ASSERT_TRUE(def.ok());
+    QVector<QVariantList> rows;
+    for (int i = 1; i <= 9; ++i)
+        rows.append({QStringLiteral("%1").arg(i * 1111, 10, 10, QLatin1Char('0')), QStringLiteral("ÖĞRENCİ %1").arg(i),
+                     QVariant(i * 10.125)});
+    ReportDocument doc(def.take(), std::make_shared<TableRowSource>(
+                                       QStringList{QStringLiteral("E_Grno"), QStringLiteral("E_Adi"), QStringLiteral("E_KPPUAN")},
+                                       rows));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.pdf"));
+    ASSERT_TRUE(writeReportPdf(doc, path).ok());
+    const QStringList pages = pdfPages(path);
+    if (pages.isEmpty())
+        GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(squeezed(pages[0]).contains(QStringLiteral("1 0000001111 ÖĞRENCİ 1 10,13")));
+    EXPECT_TRUE(squeezed(pages[1]).contains(QStringLiteral("8 0000008888 ÖĞRENCİ 8 81,00")));
+    EXPECT_TRUE(squeezed(pages[2]).contains(QStringLiteral("9 0000009999 ÖĞRENCİ 9 91,13")));
+    EXPECT_TRUE(squeezed(pages[2]).contains(QStringLiteral("Ortalamalar 50,63")));
+    EXPECT_FALSE(squeezed(pages[1]).contains(QStringLiteral("Ortalamalar")));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(squeezed(pages[i]).endsWith(QString::number(i + 1))) << pages[i].toStdString();
+}
+
+TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
+{
+    auto doc = frekansDocument(test::frekansSampleRows(1, {QStringLiteral("Fen")}, 5));
+    QTemporaryDir dir;
+    // A folder that does not exist.
+    const QString missing = dir.filePath(QStringLiteral("yok/rapor.pdf"));
+    const Status s = writeReportPdf(*doc, missing);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().startsWith(QStringLiteral("PDF dosyası yazılamadı: ") + missing + QStringLiteral("\r")))
+        << s.message().toStdString();
+    EXPECT_TRUE(s.message().endsWith(QStringLiteral("\rBaşka bir yer ya da ad seçip yeniden deneyin.")));
+
+    // A full disk: the device refuses after a few kilobytes.
+    FullDevice full(2000);
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    const Status f = writeReportPdf(*doc, full, QStringLiteral("/media/usb/rapor.pdf"));
+    ASSERT_FALSE(f.ok());
+    EXPECT_EQ(f.message(), QStringLiteral("PDF dosyası yazılamadı: /media/usb/rapor.pdf\rDosyaya yazılamadı; disk dolu "
+                                          "olabilir.\rBaşka bir yer ya da ad seçip yeniden deneyin."));
+
+    // An earlier file of that name stays as it was when the writing stops half-way.
+    const QString kept = dir.filePath(QStringLiteral("eski.pdf"));
+    QFile old(kept);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("eski");
+    old.close();
+    const Status stopped = writeReportPdf(*doc, kept, [](int) { return false; });
+    EXPECT_FALSE(stopped.ok());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("eski"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("eski.pdf")});
+}
+
+TEST(ReportPainter, HighlightedCellsAreWhiteOnBlackAndTextStaysInItsBox)
+{
+    // A page with a highlighted cell and a text far too long for its box.
+    ReportPage page;
+    ReportBox cell;
+    cell.x = 1000;
+    cell.y = 1000;
+    cell.width = 600;
+    cell.height = 230;
+    cell.text = QStringLiteral("12");
+    cell.align = Alignment::Right;
+    cell.inverted = true;
+    ReportBox longText = cell;
+    longText.y = 2000;
+    longText.inverted = false;
+    longText.align = Alignment::Left;
+    longText.text = QStringLiteral("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    page.boxes = {cell, longText};
+
+    // Paper of 4000 x 3000 twips at 10 twips a pixel.
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QPainter painter(&image);
+    paintReportPage(painter, page, 4000, 3000, QRectF(0, 0, 400, 300));
+    painter.end();
+
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255)); // the paper is white
+    // The highlighted cell is black with some white text in it.
+    int black = 0;
+    int white = 0;
+    for (int y = 101; y < 122; ++y) {
+        for (int x = 101; x < 159; ++x) {
+            const QRgb p = image.pixel(x, y);
+            black += qGray(p) < 40;
+            white += qGray(p) > 215;
+        }
+    }
+    EXPECT_GT(black, 900);
+    EXPECT_GT(white, 20);
+    // Left of the right-aligned digits there is only black.
+    EXPECT_EQ(image.pixel(102, 110), qRgb(0, 0, 0));
+    // The long text is drawn, but nothing beyond the right edge of its box (x = 160 px).
+    int inside = 0;
+    int beyond = 0;
+    for (int y = 200; y < 226; ++y) {
+        for (int x = 100; x < 400; ++x) {
+            const bool ink = qGray(image.pixel(x, y)) < 128;
+            (x < 160 ? inside : beyond) += ink;
+        }
+    }
+    EXPECT_GT(inside, 50);
+    EXPECT_EQ(beyond, 0);
+}
