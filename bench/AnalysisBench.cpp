@@ -71,10 +71,7 @@ void runAnalysisBench(int sheets)
         return;
     }
     const QDir folder(dir.path());
-    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
-    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
-          "gecici.db");
+    makeShippedDatabases(folder);
     BenchInterface interface;
     BenchServices services(dir.path(), ExamMode::Multi);
     if (!services.open()) {
@@ -85,10 +82,8 @@ void runAnalysisBench(int sheets)
     CurrentExamState &state = services.state;
     state.multiCourseExamNo = QStringLiteral("1");
     XorShift quick;
-    for (int k = 1; k <= 30; ++k) {
-        state.courseTable[1][std::size_t(k)] = QStringLiteral("Ders %1").arg(k);
-        state.courseTable[2][std::size_t(k)] = k <= 25 ? 8 : 10;
-    }
+    for (int k = 1; k <= 30; ++k)
+        state.setCourse(k, {QStringLiteral("Ders %1").arg(k), k <= 25 ? 8 : 10});
     for (QString &key : state.answerKeysMulti) {
         key.clear();
         for (int i = 0; i < 250; ++i)

@@ -6,6 +6,7 @@
 
 #include "Bench.h"
 #include "base/UserInterface.h"
+#include "data/StoredTables.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
@@ -15,6 +16,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
 #include <cstring>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +24,15 @@
 #include <optional>
 
 namespace tezra::bench {
+
+// Writes the three shipped databases into a program folder; ends the run when one fails.
+inline void makeShippedDatabases(const QDir &folder)
+{
+    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
+    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
+    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
+          "gecici.db");
+}
 
 class BenchInterface final : public UserInterface {
 public:
@@ -86,9 +97,6 @@ public:
     ProgressDisplay &progressDisplay() override { return progress; }
     void sabit_Click() override {}
     clsDialog &fileDialog() override { return dialog_; }
-    QString &readerFilePath() override { return readerFile_; }
-    QString &deletePromptPrefix() override { return prefix_; }
-    QVariant &selectedPosition() override { return position_; }
 
     CurrentExamState state;
     GeneralSettings generalSettings;
@@ -100,9 +108,6 @@ private:
     ExamMode mode_;
     DataStore store_;
     clsDialog dialog_;
-    QString readerFile_;
-    QString prefix_;
-    QVariant position_;
     bool locked_ = false;
 };
 

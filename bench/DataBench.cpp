@@ -1,5 +1,7 @@
 // The data layer on exams of the largest size the program meets ("tezra_bench data [ROWS]").
 // The passes, on a multi-course results table of ROWS rows (100,000 when not given):
+//   0. the same rows through the row writer of the long runs, into a table of their own, and
+//      the engine alone (one prepared insert, the indexes made after the rows) for reference;
 //   1. store every row with all 114 fields, in one transaction, into the table with its ten
 //      indexes;
 //   2. walk the rows in the order of E_Adi (Turkish text order) and of E_KPPUAN, reading
@@ -12,6 +14,8 @@
 #include "base/TurkishText.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
+#include "data/Schema.h"
 #include "data/StoredTables.h"
 
 #include "Bench.h"
@@ -19,8 +23,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -103,6 +110,135 @@ void runDataBench(int rows)
     const QString exam = QStringLiteral("1");
 
     QElapsedTimer timer;
+    // 0. The same rows through the row writer, into a results table of their own, then by the
+    // engine alone. The values come from the same generator in the same way.
+    {
+        // Each writes a file of its own from empty, so that neither reuses the pages of the other.
+        const QString ownPath = QDir(dir.path()).filePath(QStringLiteral("writer.db"));
+        check(createShippedDatabase(ownPath, ShippedDatabase::Multi), "writer's database");
+        Result<std::unique_ptr<Database>> ownOpened = Database::open(ownPath);
+        check(ownOpened.status(), "open writer's database");
+        std::unique_ptr<Database> ownDb = ownOpened.take();
+        Database &wdb = *ownDb;
+        const QString own = resultsTableName(QStringLiteral("1"));
+        check(CreateMultiCourseResultsTable(wdb, own), "writer's table");
+        XorShift local;
+        const auto writeRows = [&](const QString &table) {
+            Result<std::unique_ptr<RowWriter>> opened = RowWriter::open(wdb, table);
+            check(opened.status(), "row writer");
+            RowWriter &w = **opened;
+            for (int r = 0; r < rows; ++r) {
+                for (int k = 0; k < int(fields.size()); ++k) {
+                    switch (kinds[std::size_t(k)]) {
+                    case Kind::Exam: w.setText(k, exam); break;
+                    case Kind::Name: w.setText(k, names.at(local.below(int(names.size())))); break;
+                    case Kind::Number: w.setText(k, QString::number(20240000 + r)); break;
+                    case Kind::Answers: w.setText(k, answers.at(r % answers.size())); break;
+                    case Kind::Letter: w.setText(k, QString(QChar(u'A' + local.below(5)))); break;
+                    case Kind::Score: w.setNumber(k, local.below(12000) / 100.0); break;
+                    case Kind::Count: w.setInteger(k, local.below(41)); break;
+                    }
+                }
+                check(w.addRow(), "addRow");
+            }
+        };
+        timer.start();
+        check(wdb.beginTransaction(), "begin");
+        writeRows(own);
+        double added = timer.nsecsElapsed() / 1e9;
+        check(wdb.commit(), "commit");
+        double total = timer.nsecsElapsed() / 1e9;
+        report("row writer: store rows (114 fields, 10 indexes, one transaction)", total, 1.6);
+        std::printf("%-58s %8.3f s\n", "  of which adding the rows", added);
+        std::printf("%-58s %8.3f s\n", "  of which the commit (indexes made again, file synced)", total - added);
+
+        // A re-evaluation: the same number of rows into a replacement that takes the table's place.
+        timer.start();
+        check(wdb.beginTransaction(), "begin");
+        Result<QString> replacement = wdb.createReplacement(own);
+        check(replacement.status(), "replacement");
+        writeRows(*replacement);
+        added = timer.nsecsElapsed() / 1e9;
+        check(wdb.replaceTable(own, *replacement), "replace");
+        const double swapped = timer.nsecsElapsed() / 1e9;
+        check(wdb.commit(), "commit");
+        total = timer.nsecsElapsed() / 1e9;
+        report("row writer: the same rows into a replacement, swapped in", total, 1.8);
+        std::printf("%-58s %8.3f s\n", "  of which adding the rows", added);
+        std::printf("%-58s %8.3f s\n", "  of which the swap (drop, rename, ten indexes)", swapped - added);
+        std::printf("%-58s %8.3f s\n", "  of which the commit (file synced)", total - swapped);
+        if (!wdb.tableDef(own) || wdb.tableDef(own)->indexes.size() != multiCourseResultsIndexes().size())
+            fail("the replacement lost its indexes");
+        ownDb.reset();
+        QFile::remove(ownPath);
+
+        // The engine alone: the table without indexes, one prepared insert with typed values,
+        // then the ten indexes and the commit.
+        const QString barePath = QDir(dir.path()).filePath(QStringLiteral("engine.db"));
+        const QString bare = resultsTableName(QStringLiteral("1"));
+        {
+            check(createShippedDatabase(barePath, ShippedDatabase::Multi), "engine's database");
+            Result<std::unique_ptr<Database>> bareDb = Database::open(barePath);
+            check(bareDb.status(), "open engine's database");
+            check((*bareDb)->createTable(bare, fields), "engine's table");
+        }
+        sqlite3 *raw = nullptr;
+        if (sqlite3_open_v2(QFile::encodeName(barePath).constData(), &raw, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            fail("raw open");
+        sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA cache_size=-32768; PRAGMA secure_delete=FAST", nullptr,
+                     nullptr, nullptr);
+        QStringList columns;
+        QStringList params;
+        for (const FieldDef &f : fields) {
+            columns.append(quoted(f.name));
+            params.append(QStringLiteral("?"));
+        }
+        const QByteArray insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(quoted(bare), columns.join(u','), params.join(u','))
+                                      .toUtf8();
+        XorShift again;
+        timer.start();
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(raw, insert.constData(), -1, &stmt, nullptr);
+        for (int r = 0; r < rows; ++r) {
+            for (int k = 0; k < int(fields.size()); ++k) {
+                QString text;
+                switch (kinds[std::size_t(k)]) {
+                case Kind::Exam: text = exam; break;
+                case Kind::Name: text = names.at(again.below(int(names.size()))); break;
+                case Kind::Number: text = QString::number(20240000 + r); break;
+                case Kind::Answers: text = answers.at(r % answers.size()); break;
+                case Kind::Letter: text = QString(QChar(u'A' + again.below(5))); break;
+                case Kind::Score: sqlite3_bind_double(stmt, k + 1, double(float(again.below(12000) / 100.0))); continue;
+                case Kind::Count: sqlite3_bind_int(stmt, k + 1, again.below(41)); continue;
+                }
+                sqlite3_bind_text16(stmt, k + 1, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            }
+            if (sqlite3_step(stmt) != SQLITE_DONE)
+                fail("raw insert");
+            sqlite3_reset(stmt);
+        }
+        sqlite3_finalize(stmt);
+        const double inserted = timer.nsecsElapsed() / 1e9;
+        for (const IndexDef &index : multiCourseResultsIndexes()) {
+            QStringList on;
+            for (const QString &f : index.fields)
+                on.append(quoted(f));
+            const QByteArray sql = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                       .arg(quoted(bare + u'.' + index.name), quoted(bare), on.join(u','))
+                                       .toUtf8();
+            if (sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+                fail("raw index");
+        }
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        const double engine = timer.nsecsElapsed() / 1e9;
+        report("for reference, the engine alone (insert, ten indexes, commit)", engine, 0);
+        std::printf("%-58s %8.3f s\n", "  of which inserting the rows", inserted);
+        sqlite3_close(raw);
+        QFile::remove(barePath);
+    }
+
     // 1. Store every row with all its fields in one transaction.
     {
         Result<std::unique_ptr<Recordset>> rs = db->openTable(table);

@@ -96,10 +96,7 @@ void runSize(int sheets, double limit)
         return;
     }
     const QDir folder(dir.path());
-    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
-    check(data::createShippedDatabase(folder.filePath(files::placeholderDatabase), data::ShippedDatabase::Placeholder),
-          "gecici.db");
+    makeShippedDatabases(folder);
     std::mt19937 rng(1919);
     const QString path = folder.filePath(QStringLiteral("okuyucu.dat"));
     {
@@ -126,7 +123,8 @@ void runSize(int sheets, double limit)
         services.lockMainMenus();
         services.progress.shown = 0;
         timer.start();
-        evaluation::EvaluateMultiCourseExam(services);
+        QString readerFilePath;
+        evaluation::EvaluateMultiCourseExam(services, readerFilePath);
         const double seconds = timer.nsecsElapsed() / 1e9;
         report(QStringLiteral("  %1").arg(QString::fromLatin1(pass)).toUtf8().constData(), seconds, limit);
         std::printf("%-58s %8ld\n", "    progress repaints", services.progress.shown);
@@ -160,8 +158,8 @@ void runSize(int sheets, double limit)
 
 void runEvaluationBench(int sheets)
 {
-    runSize(10000, 0.4);
-    runSize(sheets > 0 ? sheets : 100000, sheets > 0 ? 0 : 3.0);
+    runSize(10000, 0.25);
+    runSize(sheets > 0 ? sheets : 100000, sheets > 0 ? 0 : 2.2);
     reportPeakMemory(300);
 }
 

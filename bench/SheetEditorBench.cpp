@@ -85,7 +85,8 @@ void runSheetEditorBench(int sheets)
 
     QWidget window;
     window.resize(760, 560);
-    auto *frame = new sheets::SheetEditorFrame(services, &window);
+    QString readerFilePath;
+    auto *frame = new sheets::SheetEditorFrame(services, readerFilePath, &window);
     window.show();
     QElapsedTimer t;
     t.start();
@@ -142,10 +143,9 @@ void runSheetEditorBench(int sheets)
     report("correction: \"Kaydet\" of a shown sheet", press(sheets::EditorAction::Save), 0.05);
 
     // 4. The grid, opened where the frame stands, then scrolled.
-    services.selectedPosition() = sheets / 2;
     t.start();
     {
-        sheets::SheetGridDialog grid(services, ExamMode::Multi, &window);
+        sheets::SheetGridDialog grid(services, ExamMode::Multi, &window, sheets / 2);
         grid.setWindowState(Qt::WindowMaximized);
         grid.show();
         QCoreApplication::processEvents();

@@ -12,7 +12,9 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationCommand.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 #include "evaluation/SingleCourseEvaluation.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -163,8 +165,9 @@ void runSingleEvaluationBench(int sheets)
         const long pumpsBefore = headless.pumps;
         services.progress.shown = 0;
         timer.start();
-        evaluation::degerlendirme_Click(services);
-        report(what, timer.nsecsElapsed() / 1e9, 2.0);
+        QString readerFilePath;
+        evaluation::degerlendirme_Click(services, readerFilePath);
+        report(what, timer.nsecsElapsed() / 1e9, 1.5);
         std::printf("%-58s %8ld / %ld\n", "  event pumps / progress repaints", headless.pumps - pumpsBefore,
                     services.progress.shown);
         if (!headless.messages.isEmpty()) {

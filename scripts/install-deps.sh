@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libfreexl-dev
   libgtest-dev googletest python3-xlwt
   qt6-translations-l10n xvfb xauth fonts-dejavu-core fonts-liberation
-  poppler-utils python3-openpyxl
+  poppler-utils python3-openpyxl fonts-crosextra-carlito
 )
 
 missing=()

@@ -4,8 +4,10 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
+#include "data/SqlValues.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/LongRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -36,31 +38,20 @@ namespace {
 
 using data::Recordset;
 
-// Positions of the fields of Frekans, -1 for one the table lacks.
-struct FrekansFields {
-    explicit FrekansFields(const Recordset &rs)
-        : booklet(rs.fieldPosition(QStringLiteral("Kitap"))), course(rs.fieldPosition(QStringLiteral("sozelsayisal"))),
-          position(rs.fieldPosition(QStringLiteral("soruno"))), key(rs.fieldPosition(QStringLiteral("dogru"))),
-          blank(rs.fieldPosition(QStringLiteral("bos"))), invalid(rs.fieldPosition(QStringLiteral("gecersiz"))),
-          blankPercent(rs.fieldPosition(QStringLiteral("yuzdeBos"))),
-          invalidPercent(rs.fieldPosition(QStringLiteral("yuzdeG"))),
-          difficulty(rs.fieldPosition(QStringLiteral("Zorluk"))),
-          discrimination(rs.fieldPosition(QStringLiteral("Ayirici"))),
-          groupsCorrect(rs.fieldPosition(QStringLiteral("ZorUst"))),
-          topCorrect(rs.fieldPosition(QStringLiteral("AyiriciUstAlt"))),
-          bottomCorrect(rs.fieldPosition(QStringLiteral("AyiriciUstUst")))
-    {
-        static const char16_t *letters[] = {u"a", u"B", u"C", u"D", u"E"};
-        for (int o = 0; o < 5; ++o) {
-            options[std::size_t(o)] = rs.fieldPosition(QString::fromUtf16(letters[o]));
-            optionPercents[std::size_t(o)] = rs.fieldPosition(QStringLiteral("yuzde") + QChar(char16_t(u'A' + o)));
-        }
-    }
-
-    int booklet, course, position, key, blank, invalid, blankPercent, invalidPercent;
-    int difficulty, discrimination, groupsCorrect, topCorrect, bottomCorrect;
-    std::array<int, 5> options{}, optionPercents{};
-};
+// The fields of Frekans that the analyses write, in the order of FrekansRow.
+const QStringList &frekansFields()
+{
+    static const QStringList fields{
+        QStringLiteral("Kitap"),   QStringLiteral("sozelsayisal"), QStringLiteral("soruno"),
+        QStringLiteral("dogru"),   QStringLiteral("a"),            QStringLiteral("B"),
+        QStringLiteral("C"),       QStringLiteral("D"),            QStringLiteral("E"),
+        QStringLiteral("bos"),     QStringLiteral("gecersiz"),     QStringLiteral("yuzdeA"),
+        QStringLiteral("yuzdeB"),  QStringLiteral("yuzdeC"),       QStringLiteral("yuzdeD"),
+        QStringLiteral("yuzdeE"),  QStringLiteral("yuzdeBos"),     QStringLiteral("yuzdeG"),
+        QStringLiteral("Zorluk"),  QStringLiteral("Ayirici"),      QStringLiteral("ZorUst"),
+        QStringLiteral("AyiriciUstAlt"), QStringLiteral("AyiriciUstUst")};
+    return fields;
+}
 
 // The mode's part of the run: what it reads of the exam state and of a results row.
 struct ModeInputs {
@@ -128,7 +119,7 @@ public:
             rows = analysis.rows();
         }
         services_.setStatusText(status::percentages);
-        if (Status s = writeFrekansRows(*frekans, rows); !s)
+        if (Status s = writeFrekansRows(*writing_, rows); !s)
             return fail(s);
         return true;
     }
@@ -154,21 +145,17 @@ private:
     QuestionAnalysis multiCourseAnalysis(const CurrentExamState &state) const
     {
         std::vector<AnalysisCourse> courses;
-        for (int k = 1; k <= 30; ++k) {
-            const QVariant name = state.courseTable[1][std::size_t(k)];
-            // A slot without a name has a single blank.
-            AnalysisCourse course{name.isNull() ? QStringLiteral(" ") : name.toString(),
-                                  state.courseTable[2][std::size_t(k)].toInt()};
-            if (course.name.isEmpty())
-                course.name = QStringLiteral(" ");
-            courses.push_back(std::move(course));
+        for (int k = 1; k <= CurrentExamState::courseSlots; ++k) {
+            const CurrentExamState::Course &c = state.course(k);
+            // A slot without a name has a single blank; a count without a value takes no position.
+            courses.push_back({c.name.isEmpty() ? QStringLiteral(" ") : c.name, c.questionCount.value_or(0)});
         }
         return QuestionAnalysis::multiCourse(courses, state.answerKeysMulti);
     }
 
     QuestionAnalysis singleCourseAnalysis(const CurrentExamState &state) const
     {
-        return QuestionAnalysis::singleCourse(state.courseNames[1], state.singleCourseQuestionCount,
+        return QuestionAnalysis::singleCourse(state.firstCourseName, state.singleCourseQuestionCount,
                                               state.answerKeysSingle);
     }
 
@@ -234,45 +221,48 @@ bool analyze(MainServices &services, ExamMode mode)
 
 } // namespace
 
-Status writeFrekansRows(Recordset &frekans, const std::vector<FrekansRow> &rows)
+Status writeFrekansRows(data::Database &db, const std::vector<FrekansRow> &rows)
 {
-    const FrekansFields f(frekans);
+    Result<std::unique_ptr<data::RowWriter>> opened = data::RowWriter::open(db, QStringLiteral("Frekans"), frekansFields());
+    if (!opened)
+        return opened.status();
+    data::RowWriter &writer = **opened;
+    // Column of each field in the order of frekansFields(); -1 for one the table lacks.
+    std::array<int, 23> c{};
+    for (int i = 0; i < int(c.size()); ++i)
+        c[std::size_t(i)] = writer.column(frekansFields().at(i));
+    // A value that does not fit its field is passed over like a field the table lacks.
+    auto set = [&writer](int column, const QVariant &value) {
+        data::sql::Value fitted;
+        if (column >= 0 && data::sql::fitValue(writer.field(column), value, fitted).ok())
+            writer.setValue(column, value);
+    };
+    auto setOptional = [&set](int column, const auto &value) {
+        if (value)
+            set(column, *value);
+    };
     for (const FrekansRow &row : rows) {
-        if (Status s = frekans.addNew(); !s)
+        set(c[0], row.booklet);
+        set(c[1], row.course);
+        set(c[2], row.position);
+        set(c[3], QString(row.key));
+        for (int o = 0; o < 5; ++o)
+            set(c[std::size_t(4 + o)], row.options[std::size_t(o)]);
+        set(c[9], row.blank);
+        set(c[10], row.invalid);
+        for (int o = 0; o < 5; ++o)
+            set(c[std::size_t(11 + o)], row.optionPercent[std::size_t(o)]);
+        set(c[16], row.blankPercent);
+        set(c[17], row.invalidPercent);
+        setOptional(c[18], row.difficulty);
+        setOptional(c[19], row.discrimination);
+        setOptional(c[20], row.groupsCorrect);
+        setOptional(c[21], row.topCorrect);
+        setOptional(c[22], row.bottomCorrect);
+        if (Status s = writer.addRow(); !s)
             return s;
-        // A field the table lacks, or a value it refuses, is passed over.
-        auto set = [&frekans](int position, const QVariant &value) {
-            if (position >= 0)
-                frekans.setValue(position, value).ignore();
-        };
-        set(f.booklet, row.booklet);
-        set(f.course, row.course);
-        set(f.position, row.position);
-        set(f.key, QString(row.key));
-        for (int o = 0; o < 5; ++o) {
-            set(f.options[std::size_t(o)], row.options[std::size_t(o)]);
-            set(f.optionPercents[std::size_t(o)], row.optionPercent[std::size_t(o)]);
-        }
-        set(f.blank, row.blank);
-        set(f.invalid, row.invalid);
-        set(f.blankPercent, row.blankPercent);
-        set(f.invalidPercent, row.invalidPercent);
-        if (row.difficulty)
-            set(f.difficulty, *row.difficulty);
-        if (row.discrimination)
-            set(f.discrimination, *row.discrimination);
-        if (row.groupsCorrect)
-            set(f.groupsCorrect, *row.groupsCorrect);
-        if (row.topCorrect)
-            set(f.topCorrect, *row.topCorrect);
-        if (row.bottomCorrect)
-            set(f.bottomCorrect, *row.bottomCorrect);
-        if (Status s = frekans.update(); !s) {
-            frekans.cancelUpdate();
-            return s;
-        }
     }
-    return Status::success();
+    return writer.status();
 }
 
 bool AnalyzeItemsMultiCourse(MainServices &services)

@@ -12,7 +12,7 @@ class MainServices;
 }
 
 namespace tezra::data {
-class Recordset;
+class Database;
 }
 
 namespace tezra::analysis {
@@ -42,9 +42,9 @@ QString notStored(const QString &reason);
 [[nodiscard]] bool AnalyzeItemsMultiCourse(MainServices &services);
 [[nodiscard]] bool AnalyzeItemsSingleCourse(MainServices &services);
 
-// Adds the rows to Frekans through its recordset. A field the table lacks, or a value that
-// does not fit its field, is passed over and the rest of the row stored; a row that cannot be
-// stored ends the writing with the engine's reason.
-[[nodiscard]] Status writeFrekansRows(data::Recordset &frekans, const std::vector<FrekansRow> &rows);
+// Adds the rows to table Frekans of the database, inside the caller's transaction. A field the
+// table lacks, or a value that does not fit its field, is passed over and the rest of the row
+// stored; a row that cannot be stored ends the writing with the engine's reason.
+[[nodiscard]] Status writeFrekansRows(data::Database &db, const std::vector<FrekansRow> &rows);
 
 } // namespace tezra::analysis

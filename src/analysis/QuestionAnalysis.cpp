@@ -38,6 +38,29 @@ inline int markIndex(QChar upper)
     return -1;
 }
 
+// The same two for the characters below 0x80, looked up.
+using AsciiTable = std::array<signed char, 0x80>;
+const AsciiTable &asciiMarks()
+{
+    static const AsciiTable table = [] {
+        AsciiTable t{};
+        for (int c = 0; c < 0x80; ++c)
+            t[std::size_t(c)] = static_cast<signed char>(markIndex(upperAnswer(QChar(char16_t(c)))));
+        return t;
+    }();
+    return table;
+}
+const std::array<char16_t, 0x80> &asciiUpper()
+{
+    static const std::array<char16_t, 0x80> table = [] {
+        std::array<char16_t, 0x80> t{};
+        for (int c = 0; c < 0x80; ++c)
+            t[std::size_t(c)] = upperAnswer(QChar(char16_t(c))).unicode();
+        return t;
+    }();
+    return table;
+}
+
 bool isBlankBooklet(QStringView booklet)
 {
     return booklet.isEmpty() || booklet == u" ";
@@ -115,10 +138,13 @@ void QuestionAnalysis::add(QStringView booklet, QStringView answers, std::option
     Booklet &b = bookletOf(booklet);
     ++b.students;
     const int limit = std::min(positions(), int(std::min<qsizetype>(answers.size(), LargestPosition)));
+    const char16_t *a = answers.utf16();
+    Counts *counts = b.counts.data();
     for (int p = 0; p < limit; ++p) {
-        const int mark = markIndex(upperAnswer(answers[p]));
+        const char16_t c = a[p];
+        const int mark = c < 0x80 ? asciiMarks()[c] : markIndex(upperAnswer(QChar(c)));
         if (mark >= 0)
-            ++b.counts[std::size_t(p)].marks[std::size_t(mark)];
+            ++counts[p].marks[std::size_t(mark)];
     }
     if (!groups_)
         return;
@@ -133,9 +159,12 @@ void QuestionAnalysis::add(QStringView booklet, QStringView answers, std::option
         row.words = std::uint16_t((keyed + 63) / 64);
         correctBits_.resize(correctBits_.size() + row.words, 0);
         std::uint64_t *bits = correctBits_.data() + row.bitsOffset;
+        const char16_t *k = reinterpret_cast<const char16_t *>(key.constData());
         for (int p = 0; p < keyed; ++p) {
-            const QChar t = key[p];
-            if (t != u' ' && upperAnswer(answers[p]) == t)
+            const char16_t t = k[p];
+            const char16_t c = a[p];
+            const char16_t upper = c < 0x80 ? asciiUpper()[c] : upperAnswer(QChar(c)).unicode();
+            if (t != u' ' && upper == t)
                 bits[p / 64] |= std::uint64_t(1) << (p % 64);
         }
     }

@@ -3,6 +3,7 @@
 #include "base/KeyCodes.h"
 #include "base/UserInterface.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtScreenPlacement.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -10,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tezra::app {
@@ -69,8 +69,7 @@ GeneralSettingsWindow::GeneralSettingsWindow(QString programFolder, Saved onSave
 void GeneralSettingsWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    if (const QScreen *screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void GeneralSettingsWindow::Form_Load()

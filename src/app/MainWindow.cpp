@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "analysis/AnalysisCommand.h"
+#include "analysis/FrekansViewerWindow.h"
 #include "app/FileMaintenance.h"
 #include "app/GeneralSettingsWindow.h"
 #include "app/InstallationSettings.h"
@@ -13,11 +14,14 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "reports/ExcelExport.h"
+#include "reports/GuiPictureFile.h"
 #include "reports/ListMenuFrame.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
 #include "sheets/SheetEditorFrame.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/GuiPictures.h"
 #include "widgets/QtReturnWatcher.h"
@@ -41,7 +45,7 @@ constexpr int kToolbarHeightTwips = 660;
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, QWidget *parent)
-    : QMainWindow(parent), folder_(std::move(programFolder)), store_(folder_)
+    : QMainWindow(parent), folder_(QDir(programFolder).absolutePath()), store_(folder_)
 {
     setObjectName(QStringLiteral("Ana"));
     setWindowTitle(UserInterface::applicationTitle()); // until the first activation sets the caption
@@ -62,11 +66,16 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     keyFrameSingle_ = new sheets::AnswerKeyFrame(*this, ExamMode::Single, client_);
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
-    sheetFrame_ = new sheets::SheetEditorFrame(*this, client_);
+    sheetFrame_ = new sheets::SheetEditorFrame(*this, readerFilePath_, client_);
     listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
     listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
-    // Form_Activate after the first: back from another window, the sheet frame shows the
-    // sheet at SelectedPosition.
+    listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
+        reports::ExcelExportOptions options;
+        options.pictureToPng = &reports::pictureFileAsPng;
+        reports::ExportAllCoursesToExcel(*this, sortIndex, options);
+    });
+    // Back from another window, the sheet frame shows the sheet at the position its grid
+    // handed back last.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
 
     setModeColour();
@@ -201,9 +210,7 @@ void MainWindow::buildStatusBar()
     staLabel_ = new QLabel(bar);
     staLabel_->setObjectName(QStringLiteral("staLabel"));
     staLabel_->setFixedWidth(twips(6975));
-    QFont f(QStringLiteral("Arial"));
-    f.setPointSizeF(9.75);
-    staLabel_->setFont(f);
+    staLabel_->setFont(formFont(9.75));
     versionLabel_ = new QLabel(QStringLiteral("Sürüm 1.19"), bar);
     versionLabel_->setObjectName(QStringLiteral("Label33"));
     versionLabel_->setContentsMargins(0, 0, 8, 0);
@@ -218,11 +225,13 @@ void MainWindow::placeFrame(QWidget *frame, int leftTwips, int topTwips)
 
 bool MainWindow::Form_Load()
 {
+    // The program folder becomes the current folder once, here. The program's own files are
+    // still addressed by absolute paths built from it: a file dialog may change the current
+    // folder at any time.
     QDir::setCurrent(folder_);
     fileDialog_.PreferredFileType = QStringLiteral("dat");
     settings_ = GeneralSettings{};
     move(0, 0);
-    DeletePromptPrefix.clear();
     if (!store_.open()) {
         ui().message(QStringLiteral("Önemli Bir dosya silinmiş"));
         ui().endProgram(1);
@@ -466,12 +475,14 @@ void MainWindow::fre1_Click()
         showFrekansReport();
 }
 
-// The question-analysis report is not built yet.
-void MainWindow::showFrekansReport() {}
+void MainWindow::showFrekansReport()
+{
+    analysis::FrekansViewerWindow::showReport(folder_, mode(), examState_, &fileDialog());
+}
 
 void MainWindow::degerlendirme_Click()
 {
-    evaluation::degerlendirme_Click(*this);
+    evaluation::degerlendirme_Click(*this, readerFilePath_);
 }
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
@@ -546,6 +557,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // The question-analysis viewer has no owner; it ends with the program.
+    analysis::FrekansViewerWindow::closeAll();
     event->accept();
 }
 

@@ -75,9 +75,6 @@ public:
     void hideProgressDisplay();
 
     clsDialog &fileDialog() override { return fileDialog_; }
-    QString &readerFilePath() override { return ReaderFilePath; }
-    QString &deletePromptPrefix() override { return DeletePromptPrefix; }
-    QVariant &selectedPosition() override { return SelectedPosition; }
 
     void setSettings(const GeneralSettings &s) { settings_ = s; }
     QString statusText() const;
@@ -86,8 +83,8 @@ public:
     // The list menu of a mode (Frame3, Frame9) and the sort order both of them set.
     reports::ListMenuFrame *listMenu(ExamMode m) const { return m == ExamMode::Multi ? listMenuMulti_ : listMenuSingle_; }
     const reports::ListSortOrder &listSortOrder() const { return listSortOrder_; }
-    // Places a frame at a position of the old window's design, in twips from the top left of
-    // the client area (the toolbar included).
+    // Places a frame at a position given in twips from the top left of the client area (the
+    // toolbar included).
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
     exams::ExamSelectorFrame *selectorFrame() const { return selector_; }
     ProgressFrame *progressFrame() const { return progressFrame_; }
@@ -96,9 +93,6 @@ public:
     sheets::SheetEditorFrame *sheetFrame() const { return sheetFrame_; }
     GeneralSettingsWindow *settingsWindow() const;
 
-    QString ReaderFilePath;
-    QString DeletePromptPrefix;
-    QVariant SelectedPosition;
 
 public slots:
     void OSS_Click();
@@ -141,6 +135,9 @@ private:
     DataStore store_;
     CurrentExamState examState_;
     GeneralSettings settings_;
+    // The path of the reader file chosen last: "&Kontrol" of the multi-course mode and the
+    // evaluations set it, the sheet frame writes back into it. Empty at start-up.
+    QString readerFilePath_;
     ProgressState progress_;
     // The progress display as the features see it: the main window's Frame5.
     class MainProgressDisplay final : public ProgressDisplay {

@@ -33,6 +33,18 @@ QString acceptedAnswersFor(QChar keyCode)
     return AcceptedAnswers()[std::size_t(index)];
 }
 
+QString keyFieldName(int booklet)
+{
+    return QStringLiteral("sozel_") + QChar(char16_t(u'a' + booklet));
+}
+
+std::optional<int> bookletOf(QStringView letter)
+{
+    if (letter.size() == 1 && letter[0] >= u'A' && letter[0] <= u'E')
+        return int(letter[0].unicode() - u'A');
+    return std::nullopt;
+}
+
 int upperKeyCode(int code, UpperCaseRule rule)
 {
     if (code < 0 || code > 255)

@@ -3,7 +3,10 @@
 #include <QChar>
 #include <QString>
 
+#include <QStringView>
+
 #include <array>
+#include <optional>
 
 namespace tezra {
 
@@ -15,6 +18,19 @@ inline const QString LineBreak = QStringLiteral("\r");
 const std::array<QString, 15> &AcceptedAnswers();
 // The entry for a key code letter, or an empty text for a character outside "A" to "O".
 QString acceptedAnswersFor(QChar keyCode);
+
+// The booklets A to E of an exam. Each has its key in a field of Cevap and gecicicevap: 0
+// "sozel_a" ... 4 "sozel_e".
+inline constexpr int BookletCount = 5;
+QString keyFieldName(int booklet);
+// The booklet of a booklet letter: "A" to "E" (one capital, exactly) give 0 to 4; anything
+// else (a small letter, a blank, an empty text, a longer one) is no booklet.
+std::optional<int> bookletOf(QStringView letter);
+// The key a sheet is graded against: its booklet's, or that of A for a letter that is none.
+inline int gradedBooklet(QStringView letter)
+{
+    return bookletOf(letter).value_or(0);
+}
 
 // How the small i and the small dotless ı are upper-cased: the Turkish way (i to İ, ı to I),
 // or the way of the boxes that hold answers, key codes and booklet letters (both to I).

@@ -58,9 +58,9 @@ int digitValue(char16_t c, int radix)
     return v >= 0 && v < radix ? v : -1;
 }
 
-// "&H1F" and "&O17": the digits that follow, as the old platform's integer types hold
-// them: up to 16 bits as a 16-bit signed number ("&HFFFF" is -1), up to 32 bits as a
-// 32-bit one. A longer number keeps its full value.
+// "&H1F" and "&O17": the digits that follow, read as a signed integer of the smallest
+// width that holds them: up to 16 bits as a 16-bit number ("&HFFFF" is -1), up to 32 bits
+// as a 32-bit one. A longer number keeps its full value.
 double radixNumber(Reader &r, int radix)
 {
     std::uint64_t value = 0;

@@ -13,10 +13,18 @@ public:
     Status() = default;
     static Status success() { return Status(); }
     static Status failure(QString message) { return Status(std::move(message), true); }
+    // A failure because another program holds what was asked for; trying again later may work.
+    static Status busy(QString message)
+    {
+        Status s(std::move(message), true);
+        s.busy_ = true;
+        return s;
+    }
 
     bool ok() const { return !failed_; }
     explicit operator bool() const { return ok(); }
     const QString &message() const { return message_; }
+    bool isBusy() const { return busy_; }
 
     // Marks a result as deliberately ignored, where a step may fail and the caller goes on.
     void ignore() const {}
@@ -25,6 +33,7 @@ private:
     Status(QString message, bool failed) : message_(std::move(message)), failed_(failed) {}
     QString message_;
     bool failed_ = false;
+    bool busy_ = false;
 };
 
 // A value, or the message saying why there is none.

@@ -2,6 +2,7 @@
 
 #include "data/DatabaseInternals.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 #include "data/SqlValues.h"
 
 #include <sqlite3.h>
@@ -9,7 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 
 namespace tezra::data {
 namespace detail {
@@ -83,6 +90,15 @@ int runDefinition(sqlite3 *db, const QString &sql, QString &text)
     return rc;
 }
 
+// How long a connection waits for another connection's lock.
+constexpr qint64 kBusyTimeoutMs = 3000;
+
+qint64 monotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 Status closed()
 {
     return Status::failure(QStringLiteral("veritabanı kapalı"));
@@ -99,6 +115,30 @@ Status readAll(Connection &c, sqlite3_stmt *stmt, RowRead rowRead)
     return rc == SQLITE_DONE ? Status::success() : Status::failure(c.lastError());
 }
 
+QString cannotWrite(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1 veritabanına yazılamıyor; dosya ya da bulunduğu klasör salt okunur olabilir (%2)")
+        .arg(path, why);
+}
+
+// Whether the rollback journal of a database can be made beside it: a folder that cannot be
+// written keeps every write of a transaction from being stored. Asked while the connection
+// holds the write lock, so no other connection makes the journal meanwhile; the empty file is
+// removed at once (an empty journal is never taken for one to roll back). Empty when it can.
+QString journalRefused(const QString &databaseFile)
+{
+    const QByteArray name = QFile::encodeName(databaseFile + QStringLiteral("-journal"));
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(name.constData());
+        return QString();
+    }
+    if (errno == EEXIST)
+        return QString();
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -112,6 +152,7 @@ Connection::Connection(sqlite3 *handle, QString filePath)
     fileCommitsAtOpen = file->commits;
     sqlite3_commit_hook(db, &Connection::onCommit, this);
     sqlite3_rollback_hook(db, &Connection::onRollback, this);
+    sqlite3_busy_handler(db, &Connection::onBusy, this);
 }
 
 Connection::~Connection() = default;
@@ -119,6 +160,34 @@ Connection::~Connection() = default;
 Connection *Connection::of(Database &database)
 {
     return database.d_.get();
+}
+
+int Connection::onBusy(void *self, int count)
+{
+    // A connection that is writing the file holds it for a moment: wait rather than fail, up
+    // to the busy timeout. Once a wait has run out, the file is held by another program for
+    // longer; the reads and writes of the same step then give up at once instead of each
+    // waiting the whole timeout again, until a timeout has passed. A free lock is taken at
+    // once all the same: this is asked only while the lock is held.
+    auto *c = static_cast<Connection *>(self);
+    const qint64 now = monotonicMs();
+    if (count == 0) {
+        if (c->heldElsewhere())
+            return 0;
+        c->waitBegan = now;
+    }
+    if (now - c->waitBegan >= kBusyTimeoutMs) {
+        c->gaveUpAt = now;
+        return 0;
+    }
+    static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25};
+    sqlite3_sleep(delays[std::min<int>(count, int(std::size(delays)) - 1)]);
+    return 1;
+}
+
+bool Connection::heldElsewhere() const
+{
+    return gaveUpAt >= 0 && monotonicMs() - gaveUpAt < kBusyTimeoutMs;
 }
 
 int Connection::onCommit(void *self)
@@ -240,6 +309,11 @@ TableState *Connection::tableState(const QString &table)
 void Connection::detach(Recordset *rs)
 {
     recordsets.erase(std::remove(recordsets.begin(), recordsets.end(), rs), recordsets.end());
+}
+
+void Connection::detach(RowWriter *w)
+{
+    writers.erase(std::remove(writers.begin(), writers.end(), w), writers.end());
 }
 
 namespace {
@@ -442,8 +516,9 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
         sqlite3_close_v2(db);
         return Result<std::unique_ptr<Database>>::failure(QStringLiteral("%1 açılamadı: %2").arg(path, message));
     }
-    // A connection that is writing the file holds it for a moment; wait rather than fail.
-    sqlite3_busy_timeout(db, 3000);
+    // A connection that is writing the file holds it for a moment; wait rather than fail
+    // (the connection's own handler takes over once it exists).
+    sqlite3_busy_timeout(db, int(kBusyTimeoutMs));
     // Reading the schema proves that the file is a database; nothing is written before this.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
@@ -456,6 +531,10 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    // Freed content is zeroed only where its page is written anyway. A page freed whole (a
+    // dropped table, the emptied pages of a large delete) keeps its old bytes until it is
+    // used again or the file is compacted, instead of being journaled and rewritten with zeros.
+    sqlite3_exec(db, "PRAGMA secure_delete=FAST", nullptr, nullptr, nullptr);
     // Pages of 8 KiB hold the wide results rows with fewer splits than the default 4 KiB. The
     // header is written at once, so that a new file is a database even before its first table.
     if (create && sqlite3_exec(db, "PRAGMA page_size=8192; PRAGMA user_version=0", nullptr, nullptr, nullptr) != SQLITE_OK) {
@@ -476,6 +555,10 @@ void Database::close()
     for (Recordset *rs : open)
         rs->detachFromDatabase();
     c.recordsets.clear();
+    const std::vector<RowWriter *> writers = c.writers;
+    for (RowWriter *w : writers)
+        w->detachFromDatabase();
+    c.writers.clear();
     c.finalizeStatements();
     if (!sqlite3_get_autocommit(c.db))
         c.rollbackNow();
@@ -521,6 +604,11 @@ Status Database::compact(const QString &source, const QString &target)
 QString Database::lastError() const
 {
     return d_->lastError();
+}
+
+bool Database::heldElsewhere() const
+{
+    return d_->db && d_->heldElsewhere();
 }
 
 Status Database::execute(const QString &sql, const QVariantList &values)
@@ -743,8 +831,8 @@ Status Database::dropTable(const QString &name)
         return stored.status();
     if (stored->isEmpty())
         return Status::failure(QStringLiteral("%1 tablosu bulunamadı").arg(name));
-    // Recordsets of this connection on the table are closed first, like the old engine's
-    // refusal to drop a table in use would otherwise leave them pointing at nothing.
+    // Recordsets of this connection on the table are closed first; they would otherwise be
+    // left pointing at a table that is gone.
     const std::vector<Recordset *> open = c.recordsets;
     for (Recordset *rs : open) {
         if (rs->tableName().compare(*stored, Qt::CaseInsensitive) == 0)
@@ -762,6 +850,103 @@ Status Database::dropTable(const QString &name)
     c.noteChange(*stored);
     if (rc != SQLITE_OK)
         return Status::failure(QStringLiteral("%1 tablosu silinemedi: %2").arg(name, text));
+    return Status::success();
+}
+
+Result<QString> Database::createReplacement(const QString &table)
+{
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
+    if (!c.writeTransaction)
+        return Result<QString>::failure(QStringLiteral("%1 tablosu yalnızca bir işlemin içinde yenilenebilir").arg(table));
+    Result<TableDef> def = tableDef(table);
+    if (!def)
+        return def.status();
+    const QString stem = def->name + QStringLiteral("~yeni");
+    QString name = stem;
+    for (int n = 2; hasTable(name); ++n)
+        name = stem + QString::number(n);
+    if (Status s = createTable(name, def->fields); !s)
+        return s;
+    return name;
+}
+
+Status Database::replaceTable(const QString &table, const QString &replacement)
+{
+    Connection &c = *d_;
+    if (Status s = c.writable(); !s)
+        return s;
+    if (!c.writeTransaction)
+        return Status::failure(QStringLiteral("%1 tablosu yalnızca bir işlemin içinde yenilenebilir").arg(table));
+    Result<TableDef> old = tableDef(table);
+    if (!old)
+        return old.status();
+    Result<TableDef> fresh = tableDef(replacement);
+    if (!fresh)
+        return fresh.status();
+    if (fresh->name.compare(old->name, Qt::CaseInsensitive) == 0)
+        return Status::failure(QStringLiteral("%1 tablosu kendi yerine konamaz").arg(table));
+
+    // No statement may hold either table while it is dropped or renamed; the indexes that a
+    // bulk write left to the commit are dropped with the tables or made again below.
+    c.finalizeStatements();
+    for (const QString &name : {old->name, fresh->name}) {
+        TableState *state = c.tableState(name);
+        if (state->deferred) {
+            c.deferredTables.erase(std::remove(c.deferredTables.begin(), c.deferredTables.end(), state),
+                                   c.deferredTables.end());
+            state->deferred = false;
+            state->deferredIndexes.clear();
+        }
+    }
+    QStringList ownIndexes;
+    {
+        sqlite3_stmt *stmt = c.statement(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
+                           "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\'"));
+        if (!stmt)
+            return Status::failure(c.lastError());
+        sql::StatementReset reset(stmt);
+        sql::bind(stmt, 1, fresh->name);
+        if (Status s = readAll(c, stmt, [&](sqlite3_stmt *row) { ownIndexes.append(sql::column(row, 0).toString()); }); !s)
+            return s;
+    }
+    c.finalizeStatements();
+
+    QString text;
+    if (runDefinition(c.db, QStringLiteral("SAVEPOINT tezra_replace"), text) != SQLITE_OK)
+        return Status::failure(QStringLiteral("%1 tablosu yenilenemedi: %2").arg(table, text));
+    const auto undo = [&](const QString &why) {
+        QString ignored;
+        runDefinition(c.db, QStringLiteral("ROLLBACK TO tezra_replace"), ignored);
+        runDefinition(c.db, QStringLiteral("RELEASE tezra_replace"), ignored);
+        c.finalizeStatements();
+        c.noteChange(old->name);
+        c.noteChange(fresh->name);
+        return Status::failure(QStringLiteral("%1 tablosu yenilenemedi: %2").arg(table, why));
+    };
+    QStringList steps;
+    for (const QString &index : std::as_const(ownIndexes))
+        steps.append(QStringLiteral("DROP INDEX %1").arg(quoted(index)));
+    steps.append(QStringLiteral("DROP TABLE %1").arg(quoted(old->name)));
+    steps.append(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(fresh->name), quoted(old->name)));
+    for (const QString &step : std::as_const(steps)) {
+        if (runDefinition(c.db, step, text) != SQLITE_OK)
+            return undo(text);
+    }
+    c.noteChange(old->name);
+    c.noteChange(fresh->name);
+    for (const IndexDef &index : std::as_const(old->indexes)) {
+        if (Status s = createIndex(old->name, index); !s)
+            return undo(s.message());
+    }
+    if (runDefinition(c.db, QStringLiteral("RELEASE tezra_replace"), text) != SQLITE_OK)
+        return undo(text);
+    // The table under the name is another one now: its first write of the transaction counts
+    // its rows afresh.
+    c.tableState(old->name)->transaction = 0;
+    c.noteChange(old->name);
     return Status::success();
 }
 
@@ -783,8 +968,24 @@ Status Database::beginTransaction()
         return closed();
     if (Status s = c.writable(); !s)
         return s;
-    if (sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return Status::failure(c.lastError());
+    // The write lock is taken now, and a database that cannot be written (a read-only file, a
+    // read-only mount, a folder where the journal cannot be made) fails here, before anything
+    // of the operation has run, rather than at each of its writes.
+    const int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = c.lastError();
+        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+            return Status::busy(message);
+        return Status::failure(cannotWrite(c.path, message));
+    }
+    if (sqlite3_db_readonly(c.db, "main") == 1) {
+        c.rollbackNow();
+        return Status::failure(cannotWrite(c.path, QStringLiteral("dosya salt okunur açıldı")));
+    }
+    if (const QString refused = journalRefused(c.canonicalPath); !refused.isEmpty()) {
+        c.rollbackNow();
+        return Status::failure(cannotWrite(c.path, refused));
+    }
     c.writeTransaction = true;
     ++c.transactionSerial;
     c.forgetDeferredIndexes();

@@ -54,6 +54,17 @@ public:
     Status createIndex(const QString &table, const IndexDef &index);
     Status dropTable(const QString &name);
 
+    // A table written anew as a whole, inside the caller's write transaction.
+    // createReplacement makes an empty table with the stored fields of `table` (names and
+    // types) under a free name of its own, and returns that name; the caller fills it (a
+    // RowWriter). replaceTable then drops `table`, gives the replacement its stored name and
+    // makes its indexes on it again, under their names and in their order. Either step that
+    // fails leaves both tables as they were in the transaction; a transaction that ends without
+    // its commit (a failure, the program killed) leaves the old table whole. Recordsets of this
+    // connection on the name stay open and show the new rows at their next move or seek.
+    Result<QString> createReplacement(const QString &table);
+    Status replaceTable(const QString &table, const QString &replacement);
+
     // Opens a table by name as a recordset positioned on its first row.
     Result<std::unique_ptr<Recordset>> openTable(const QString &name);
 
@@ -72,6 +83,9 @@ public:
 
     // The engine's message about the last failure of this connection.
     QString lastError() const;
+    // Whether another connection, of this program or another, has held the file for longer
+    // than this connection waits: a wait for its lock ran out less than that time ago.
+    bool heldElsewhere() const;
 
 private:
     friend class Recordset;

@@ -20,6 +20,7 @@ namespace tezra::data {
 
 class Database;
 class Recordset;
+class RowWriter;
 
 namespace detail {
 
@@ -92,6 +93,8 @@ public:
 
     void attach(Recordset *rs) { recordsets.push_back(rs); }
     void detach(Recordset *rs);
+    void attach(RowWriter *w) { writers.push_back(w); }
+    void detach(RowWriter *w);
     // The stored spelling of a table name; an empty text when there is no such table.
     Result<QString> storedTableName(const QString &name);
 
@@ -120,7 +123,14 @@ public:
     bool transactionLost = false;
     // A rollback this connection asked for is running.
     bool rollingBack = false;
+    // Waiting for another connection's lock: when the current wait began, and when a wait
+    // last ran out without the lock (milliseconds of a monotonic clock; -1 never).
+    qint64 waitBegan = -1;
+    qint64 gaveUpAt = -1;
+    // Whether a wait ran out less than one busy timeout ago: the file is held elsewhere.
+    bool heldElsewhere() const;
     std::vector<Recordset *> recordsets;
+    std::vector<RowWriter *> writers;
 
     void finalizeStatements();
     void deferIndexes(Database &db, const QString &table, TableState *state);
@@ -131,6 +141,7 @@ public:
     void rollbackNow();
 
 private:
+    static int onBusy(void *self, int count);
     static int onCommit(void *self);
     static void onRollback(void *self);
 };

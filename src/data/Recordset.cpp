@@ -211,7 +211,7 @@ Status Recordset::setIndex(const QString &indexName)
     orderStatement_.sql = sql + QStringLiteral(" FROM ") + quoted(def_.name);
     orderStatement_.stmt = nullptr;
     orderBuilt_ = false;
-    // Like the old engine, choosing an order makes the first row current.
+    // Choosing an order makes the first row current.
     if (Status s = moveFirst(); !s && recordCount() > 0)
         return s;
     return Status::success();
@@ -856,78 +856,7 @@ Result<QVariant> Recordset::read(const QString &field)
 
 Status Recordset::convertForField(int position, const QVariant &in, sql::Value &out) const
 {
-    // `out` is written only when the value fits, so a refused value leaves it as it was.
-    const FieldDef &field = def_.fields.at(position);
-    const int type = in.typeId();
-    auto setNull = [&out] {
-        out.clear();
-        return Status::success();
-    };
-    if (type == QMetaType::UnknownType)
-        return setNull();
-    if (field.type == FieldType::Text) {
-        QString s;
-        if (type == QMetaType::QString)
-            s = *static_cast<const QString *>(in.constData());
-        else if (type == QMetaType::Double || type == QMetaType::Float)
-            s = QString::number(in.toDouble(), 'g', 15);
-        else if (in.isNull())
-            return setNull();
-        else
-            s = in.toString();
-        if (s.size() > field.size)
-            return Status::failure(QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(field.name).arg(field.size));
-        out.kind = sql::Value::Kind::Text;
-        out.text = std::move(s);
-        return Status::success();
-    }
-    double d = 0;
-    bool ok = true;
-    switch (type) {
-    case QMetaType::Double:
-        d = *static_cast<const double *>(in.constData());
-        break;
-    case QMetaType::Int:
-        d = *static_cast<const int *>(in.constData());
-        break;
-    case QMetaType::QString:
-        d = static_cast<const QString *>(in.constData())->trimmed().toDouble(&ok);
-        break;
-    default:
-        if (in.isNull())
-            return setNull();
-        d = in.toDouble(&ok);
-        break;
-    }
-    if (!ok || !std::isfinite(d))
-        return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
-    if (!out.text.isNull())
-        out.text = QString();
-    switch (field.type) {
-    case FieldType::Integer:
-    case FieldType::Long: {
-        const double r = std::nearbyint(d); // halves go to the even neighbour
-        const double lo = field.type == FieldType::Integer ? -32768.0 : -2147483648.0;
-        const double hi = field.type == FieldType::Integer ? 32767.0 : 2147483647.0;
-        if (r < lo || r > hi)
-            return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
-        out.kind = sql::Value::Kind::Integer;
-        out.integer = qint64(r);
-        return Status::success();
-    }
-    case FieldType::Single:
-        if (std::fabs(d) > FLT_MAX)
-            return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
-        out.kind = sql::Value::Kind::Real;
-        out.real = double(float(d)) + 0.0; // + 0.0 makes -0 an ordinary 0
-        return Status::success();
-    case FieldType::Double:
-    case FieldType::Text:
-        out.kind = sql::Value::Kind::Real;
-        out.real = d + 0.0;
-        return Status::success();
-    }
-    return Status::success();
+    return sql::fitValue(def_.fields.at(position), in, out);
 }
 
 void Recordset::resetBuffer()

@@ -104,6 +104,9 @@ public:
     // Deletes every row of the table.
     Status deleteAll();
 
+    // Whether the database is held by another connection (Database::heldElsewhere).
+    bool databaseHeldElsewhere() const { return db_ && db_->heldElsewhere(); }
+
     // Called by the database when its connection closes.
     void detachFromDatabase();
 

@@ -4,8 +4,9 @@
 
 #include <QByteArray>
 
+#include <cfloat>
 #include <climits>
-#include <QString>
+#include <cmath>
 
 namespace tezra::data::sql {
 
@@ -24,6 +25,101 @@ QVariant Value::toVariant() const
         return QVariant(text);
     }
     return QVariant();
+}
+
+Status textFits(const FieldDef &field, const QString &in)
+{
+    if (in.size() > field.size)
+        return Status::failure(QStringLiteral("%1 alanına en çok %2 karakter sığar").arg(field.name).arg(field.size));
+    return Status::success();
+}
+
+Status fitText(const FieldDef &field, const QString &in, Value &out)
+{
+    if (field.type != FieldType::Text) {
+        bool ok = true;
+        const double d = in.trimmed().toDouble(&ok);
+        if (!ok)
+            return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
+        return fitNumber(field, d, out);
+    }
+    if (Status s = textFits(field, in); !s)
+        return s;
+    out.kind = Value::Kind::Text;
+    out.text = in;
+    return Status::success();
+}
+
+Status fitNumber(const FieldDef &field, double d, Value &out)
+{
+    if (field.type == FieldType::Text)
+        return fitText(field, QString::number(d, 'g', 15), out);
+    if (!std::isfinite(d))
+        return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
+    switch (field.type) {
+    case FieldType::Integer:
+    case FieldType::Long: {
+        const double r = std::nearbyint(d); // halves go to the even neighbour
+        const double lo = field.type == FieldType::Integer ? -32768.0 : -2147483648.0;
+        const double hi = field.type == FieldType::Integer ? 32767.0 : 2147483647.0;
+        if (r < lo || r > hi)
+            return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
+        if (!out.text.isNull())
+            out.text = QString();
+        out.kind = Value::Kind::Integer;
+        out.integer = qint64(r);
+        return Status::success();
+    }
+    case FieldType::Single:
+        if (std::fabs(d) > FLT_MAX)
+            return Status::failure(QStringLiteral("%1 alanının sınırları dışında bir sayı").arg(field.name));
+        if (!out.text.isNull())
+            out.text = QString();
+        out.kind = Value::Kind::Real;
+        out.real = double(float(d)) + 0.0; // + 0.0 makes -0 an ordinary 0
+        return Status::success();
+    case FieldType::Double:
+    case FieldType::Text:
+        break;
+    }
+    if (!out.text.isNull())
+        out.text = QString();
+    out.kind = Value::Kind::Real;
+    out.real = d + 0.0;
+    return Status::success();
+}
+
+Status fitValue(const FieldDef &field, const QVariant &in, Value &out)
+{
+    const int type = in.typeId();
+    switch (type) {
+    case QMetaType::UnknownType:
+        out.clear();
+        return Status::success();
+    case QMetaType::QString:
+        return fitText(field, *static_cast<const QString *>(in.constData()), out);
+    case QMetaType::Double:
+        return fitNumber(field, *static_cast<const double *>(in.constData()), out);
+    case QMetaType::Float:
+        return fitNumber(field, in.toDouble(), out);
+    case QMetaType::Int:
+        if (field.type != FieldType::Text)
+            return fitNumber(field, *static_cast<const int *>(in.constData()), out);
+        break;
+    default:
+        break;
+    }
+    if (in.isNull()) {
+        out.clear();
+        return Status::success();
+    }
+    if (field.type == FieldType::Text)
+        return fitText(field, in.toString(), out);
+    bool ok = true;
+    const double d = in.toDouble(&ok);
+    if (!ok)
+        return Status::failure(QStringLiteral("%1 alanına sayı girilmeli").arg(field.name));
+    return fitNumber(field, d, out);
 }
 
 int bind(sqlite3_stmt *stmt, int index, const Value &value)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Status.h"
+#include "data/Schema.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -30,6 +33,18 @@ struct Value {
             text = QString();
     }
 };
+
+// The value checks of every writer of the data layer. Each turns a value into what its field
+// stores, or refuses a value the field cannot hold: a text longer than the field, a number out
+// of the field's range, a text that is no number for a numeric field. Integer and Long fields
+// round to the nearest whole number (halves to the even one); Single values are rounded
+// through float. `out` is written only when the value fits, so a refused value leaves it as
+// it was.
+Status fitValue(const FieldDef &field, const QVariant &in, Value &out);
+// The length check of a text for a Text field, on its own.
+Status textFits(const FieldDef &field, const QString &in);
+Status fitText(const FieldDef &field, const QString &in, Value &out);
+Status fitNumber(const FieldDef &field, double in, Value &out);
 
 // Binds a value to a statement parameter (1-based); a null QVariant binds NULL.
 int bind(sqlite3_stmt *stmt, int index, const QVariant &value);

@@ -7,14 +7,14 @@
 
 namespace tezra::evaluation {
 
-void degerlendirme_Click(MainServices &services)
+void degerlendirme_Click(MainServices &services, QString &readerFilePath)
 {
     services.lockMainMenus();
     services.progressDisplay().start();
     if (services.mode() == ExamMode::Single)
-        EvaluateSingleCourseExam(services);
+        EvaluateSingleCourseExam(services, readerFilePath);
     else
-        EvaluateMultiCourseExam(services);
+        EvaluateMultiCourseExam(services, readerFilePath);
 }
 
 } // namespace tezra::evaluation

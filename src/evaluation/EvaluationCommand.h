@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace tezra {
 class MainServices;
 }
@@ -9,6 +11,7 @@ namespace tezra::evaluation {
 // The command "&Değerlendirme" of the menu and of the toolbar key "deger": locks the menus,
 // starts the progress display and runs the evaluation of the current mode, whose exit
 // unlocks the menus and hides the display again.
-void degerlendirme_Click(MainServices &services);
+// readerFilePath: the path of the reader file chosen last, which the evaluation replaces.
+void degerlendirme_Click(MainServices &services, QString &readerFilePath);
 
 } // namespace tezra::evaluation

@@ -1,6 +1,7 @@
 #include "evaluation/Grading.h"
 
 #include "base/KeyCodes.h"
+#include "evaluation/GradingRules.h"
 
 #include <limits>
 
@@ -25,12 +26,10 @@ double Net(int dogru, int yanlis, int divisor)
 
 Grade GradeAnswer(QStringView keyCode, QChar answer)
 {
-    if (keyCode.isEmpty())
+    const KeyCodeClass code = KeyCodeClass::of(keyCode.isEmpty() ? QChar() : keyCode.front());
+    if (code.kind != KeyCodeClass::Option)
         return InvalidKey;
-    const int index = int(keyCode.front().unicode()) - 65;
-    if (index < 0 || index >= int(AcceptedAnswers().size()))
-        return InvalidKey;
-    for (QChar option : AcceptedAnswers()[std::size_t(index)]) {
+    for (QChar option : AcceptedAnswers()[code.option]) {
         if (option == answer)
             return Correct;
     }

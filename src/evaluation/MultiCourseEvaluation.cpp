@@ -5,7 +5,9 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 #include "evaluation/Grading.h"
 #include "evaluation/MultiCourseGrading.h"
 #include "evaluation/MultiCourseReaderFile.h"
@@ -15,6 +17,7 @@
 #include "services/FileDialogClass.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
+#include "sheets/SheetLayout.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -65,38 +68,28 @@ struct Sheet {
     QString name;   // from the record, or from the names workbook
 };
 
-// E_KT: the booklet letter as read when it is one of A to E in either case, otherwise "A".
+// E_KT: the booklet letter as read when it is a booklet in either case, otherwise "A".
 QString resultsBooklet(const QString &booklet)
 {
-    if (booklet.size() == 1 && QStringView(u"ABCDEabcde").contains(booklet.front()))
+    if (bookletOf(booklet.toUpper()))
         return booklet;
     return QStringLiteral("A");
 }
 
 class MultiCourseRun {
 public:
-    explicit MultiCourseRun(MainServices &services)
-        : services_(services), store_(services.store()), settings_(services.settings()),
+    MultiCourseRun(MainServices &services, QString &readerFilePath)
+        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), settings_(services.settings()),
           progress_(services.progressDisplay())
     {
     }
 
+    // The phases in their order (LongRun.h).
     void run()
     {
-        if (!readConstants())
-            return;
-        if (!readInputs())
-            return;
-        if (!beginWriting())
-            return;
-        if (!importSheets())
-            return;
-        gradeAndStore();
+        runPhases(*this, run_, &MultiCourseRun::readConstants, &MultiCourseRun::readInputs,
+                  &MultiCourseRun::beginWriting, &MultiCourseRun::importSheets, &MultiCourseRun::gradeAndStore);
     }
-
-    // Every way out: the transaction committed, the normal pointer, the menus unlocked and the
-    // progress display hidden.
-    void exit() { leaveEvaluation(services_, writing_); }
 
 private:
     // The exam's constants from sabit, or false after the message and the constants editor.
@@ -125,7 +118,7 @@ private:
     // read whole before anything is changed.
     bool readInputs()
     {
-        QString &readerPath = services_.readerFilePath();
+        QString &readerPath = readerFilePath_;
         readerPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::ReaderData);
         if (!chosenFileExists(readerPath))
             return false;
@@ -174,13 +167,10 @@ private:
             ui().message(messages::resultsTableUnavailable(tableName));
             return false;
         }
-        if (!db->beginTransaction().ok()) {
-            ui().message(messages::databaseBusy());
+        if (!run_.beginWriting(db))
             return false;
-        }
-        writing_ = db;
-        if (students_)
-            refillNames(*db);
+        if (students_ && !refillNames(*db))
+            return false;
 
         // Opening a table reads the order of all its rows: only the opening below does that.
         if (!db->hasTable(tableName))
@@ -190,8 +180,7 @@ private:
         Result<std::unique_ptr<Recordset>> results = db->openTable(tableName);
         if (!results) {
             // Nothing of this evaluation stays: no other table is emptied in its place.
-            db->rollback().ignore();
-            writing_ = nullptr;
+            run_.abandon();
             ui().message(messages::resultsTableUnavailable(tableName));
             return false;
         }
@@ -202,31 +191,36 @@ private:
     }
 
     // Isimler: emptied and filled with the workbook's rows; the lookup keeps what was stored,
-    // the first row of a number winning.
-    void refillNames(data::Database &db)
+    // the first row of a number winning. A value that does not fit its field is left out of
+    // its row (a number too long is then no number to look up); a row the database refuses
+    // ends the run with nothing of it kept.
+    bool refillNames(data::Database &db)
     {
         Result<std::unique_ptr<Recordset>> opened = db.openTable(QStringLiteral("Isimler"));
         if (!opened)
-            return;
+            return true;
         store_.isimler = opened.take();
         Recordset &isimler = *store_.isimler;
-        isimler.deleteAll().ignore(); // an empty table stays empty; counting first would read every row
-        int stored = 0;
+        // An empty table stays empty; counting first would read every row.
+        if (!run_.wrote(isimler.deleteAll()))
+            return false;
         for (const NameRow &student : *students_) {
-            if (!isimler.addNew().ok())
-                continue;
+            if (!run_.wrote(isimler.addNew()))
+                return false;
             const bool numberStored = isimler.setValue(0, student.number).ok();
             const bool nameStored = isimler.setValue(1, student.name).ok();
-            if (!isimler.update().ok())
-                continue;
-            ++stored;
+            if (!run_.wrote(isimler.update())) {
+                isimler.cancelUpdate();
+                return false;
+            }
             if (numberStored) {
                 const QByteArray key = text::textKey(student.number);
                 if (!names_.contains(key))
                     names_.insert(key, nameStored ? student.name : QString());
             }
         }
-        lookUpNames_ = stored > 0;
+        lookUpNames_ = !students_->empty();
+        return true;
     }
 
     // OSGECICI emptied and refilled from the reader file, names looked up in Isimler. A table
@@ -237,14 +231,13 @@ private:
         importLineCount_ = records_->reads() + 1;
         Recordset *osgecici = store_.osgecici(ExamMode::Multi);
         if (!osgecici || !osgecici->isOpen()) {
-            writing_->rollback().ignore();
-            writing_ = nullptr;
+            run_.abandon();
             ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
             return false;
         }
-        // A failing write here (a full disk) loses the transaction, which the exit reports.
-        osgecici->deleteAll().ignore();
-        const ReadSheetFields fields(*osgecici, QStringLiteral("E_Kit"));
+        if (!run_.wrote(osgecici->deleteAll()))
+            return false;
+        const std::array<int, 4> fields = sheets::sheetFieldPositions(*osgecici, sheets::MultiCourseSheet);
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
             Sheet sheet;
@@ -255,25 +248,35 @@ private:
                 if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
                     sheet.name = *it;
             }
-            if (addReadSheet(*osgecici, fields, sheet.name, no, records_->booklet(r), records_->answers(r)).ok())
-                sheets_.push_back(std::move(sheet));
+            const QString values[4] = {sheet.name, no, records_->booklet(r), records_->answers(r)};
+            bool stored = run_.wrote(osgecici->addNew());
+            for (std::size_t k = 0; stored && k < fields.size(); ++k) {
+                if (fields[k] >= 0) // a field the table lacks is left out
+                    stored = run_.wrote(osgecici->setValue(fields[k], values[k]), values[k]);
+            }
+            if (!stored || !run_.wrote(osgecici->update())) {
+                osgecici->cancelUpdate();
+                return false;
+            }
+            sheets_.push_back(std::move(sheet));
         }
         return true;
     }
 
-    void gradeAndStore()
+    bool gradeAndStore()
     {
         services_.setStatusText(status::grading);
         Recordset *cevap = store_.cevap(ExamMode::Multi);
         if (!findExamKeys(cevap, services_.examState().multiCourseExamNo)) {
             ui().message(messages::checkKeys());
-            return;
+            return false;
         }
         const BookletKeys texts(*cevap, MultiCoursePositions);
         for (std::size_t b = 0; b < keys_.size(); ++b)
             keys_[b] = CompiledKey(texts.keys[b]);
         Recordset &results = *store_.results;
-        results.deleteAll().ignore();
+        if (!run_.wrote(results.deleteAll()))
+            return false;
 
         // Grading: the totals that rank the sheets. Grading is cheap beside storing a row, so
         // each sheet is graded again when its row is written rather than kept in memory.
@@ -286,10 +289,11 @@ private:
             const SheetGrade grade = gradeSheet(sheets_[i], false);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.
-                for (std::size_t before = 0; before < i; ++before)
-                    storeRow(results, sheets_[before], std::nullopt);
-                ui().message(messages::invalidKey());
-                return;
+                for (std::size_t before = 0; before < i && storeRow(results, sheets_[before], std::nullopt); ++before) {
+                }
+                if (!run_.refused())
+                    ui().message(messages::invalidKey());
+                return false;
             }
             totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
         }
@@ -300,9 +304,11 @@ private:
         const std::vector<int> ranks = ranksByTotal(totals);
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
-            storeRow(results, sheets_[i], ranks[i]);
+            if (!storeRow(results, sheets_[i], ranks[i]))
+                return false;
         }
-        services_.setStatusText(status::completed);
+        run_.complete(status::completed);
+        return true;
     }
 
     SheetGrade gradeSheet(const Sheet &sheet, bool withGradedString = true) const
@@ -313,16 +319,21 @@ private:
                                 : countMultiCourseSheet(key, answers, *layout_);
     }
 
-    void storeRow(Recordset &results, const Sheet &sheet, std::optional<int> rank)
+    // Adds the results row of a sheet; false once a write was refused.
+    bool storeRow(Recordset &results, const Sheet &sheet, std::optional<int> rank)
     {
         if (!fields_)
             fields_.emplace(results);
         const ResultsFields &f = *fields_;
         const SheetGrade grade = gradeSheet(sheet);
         const SheetScores scores = scoreMultiCourseSheet(grade, *layout_, rules_);
-        if (!results.addNew().ok())
-            return;
-        auto set = [&results](int position, const QVariant &value) { results.setValue(position, value).ignore(); };
+        if (!run_.wrote(results.addNew()))
+            return false;
+        bool ok = true;
+        auto set = [&](int position, const QVariant &value) {
+            if (ok && position >= 0) // a field the table lacks is left out
+                ok = run_.wrote(results.setValue(position, value), value);
+        };
         set(f.examNo, services_.examState().multiCourseExamNo);
         set(f.name, sheet.name);
         set(f.booklet, resultsBooklet(records_->booklet(sheet.record)));
@@ -343,10 +354,16 @@ private:
             set(f.score[std::size_t(k)], scores.courseScore[std::size_t(k)]);
         if (rank)
             set(f.rank, *rank);
-        results.update().ignore();
+        if (ok)
+            ok = run_.wrote(results.update());
+        if (!ok)
+            results.cancelUpdate();
+        return ok;
     }
 
+    LongRun run_; // first: its exit runs after every other member is done with
     MainServices &services_;
+    QString &readerFilePath_;
     DataStore &store_;
     const GeneralSettings settings_; // taken once, at the start
     ProgressDisplay &progress_;
@@ -356,7 +373,6 @@ private:
     std::optional<std::vector<NameRow>> students_;
     QHash<QByteArray, QString> names_;
     bool lookUpNames_ = false;
-    data::Database *writing_ = nullptr; // the connection whose transaction the exit commits
     std::vector<Sheet> sheets_;
     std::array<CompiledKey, 5> keys_; // of booklets A to E
     int importLineCount_ = 0;
@@ -365,11 +381,9 @@ private:
 
 } // namespace
 
-void EvaluateMultiCourseExam(MainServices &services)
+void EvaluateMultiCourseExam(MainServices &services, QString &readerFilePath)
 {
-    MultiCourseRun run(services);
-    run.run();
-    run.exit();
+    MultiCourseRun(services, readerFilePath).run();
 }
 
 } // namespace tezra::evaluation

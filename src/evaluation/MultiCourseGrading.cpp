@@ -1,7 +1,7 @@
 #include "evaluation/MultiCourseGrading.h"
 
 #include "base/Cp1254Codec.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/GradingRules.h"
 #include "evaluation/Grading.h"
 
 #include <algorithm>
@@ -32,16 +32,22 @@ CourseLayout::CourseLayout(const std::array<int, CourseSlots> &counts, bool half
 CompiledKey::CompiledKey(QStringView key)
 {
     for (int i = 0; i < MultiCoursePositions; ++i) {
-        const QChar c = keyCodeAt(key, i);
+        const KeyCodeClass c = KeyCodeClass::of(keyCodeAt(key, i));
         Rule &rule = rules_[std::size_t(i)];
-        if (c == u'X')
+        switch (c.kind) {
+        case KeyCodeClass::AllCorrect:
             rule = AllCorrect;
-        else if (c == u' ')
+            break;
+        case KeyCodeClass::Cancelled:
             rule = Cancelled;
-        else if (c >= u'A' && c <= u'O')
-            rule = Rule(FirstOption + (c.unicode() - u'A'));
-        else
+            break;
+        case KeyCodeClass::Option:
+            rule = Rule(FirstOption + c.option);
+            break;
+        case KeyCodeClass::Invalid:
             rule = Invalid;
+            break;
+        }
     }
 }
 

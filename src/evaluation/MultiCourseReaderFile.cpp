@@ -3,7 +3,9 @@
 #include "base/Cp1254Codec.h"
 #include "base/KeyCodes.h"
 #include "base/SettingsFiles.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 
 #include <QFile>
 

@@ -215,7 +215,7 @@ Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QStrin
             QStringLiteral("Programı yeniden kurup tekrar değerlendirin."));
     if (read.end != WorkbookReadEnd::Read)
         return Result<std::vector<NameRow>>::failure(
-            QStringLiteral("%1 isimli Excel dosyası okunamadı.").arg(path) + LineBreak +
+            QStringLiteral("%1 dosyası okunamadı.").arg(path) + LineBreak +
             QStringLiteral("Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."));
     return std::move(read.rows);
 }

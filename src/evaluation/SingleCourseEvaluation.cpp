@@ -9,13 +9,16 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 #include "evaluation/Grading.h"
 #include "exams/StoredValues.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
+#include "sheets/SheetLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,12 +33,6 @@ namespace tezra::evaluation {
 namespace {
 
 constexpr int kPositions = 100; // question positions of a single-course sheet
-constexpr QChar kEndOfFileMark = QChar(0x1A);
-
-bool allNul(QStringView s, qsizetype length)
-{
-    return s.size() == length && std::all_of(s.begin(), s.end(), [](QChar c) { return c.isNull(); });
-}
 
 // The digits of a whole number without its leading zeros, with "-" before a value below 0;
 // nothing for a text that is not a whole number.
@@ -75,29 +72,6 @@ struct GradedSheet {
     float score = 0; // E_SOSPUAN as stored
 };
 
-// Adds one results row; a row that cannot be stored is skipped, as every failing step is.
-void addResultsRow(data::Recordset &rs, const ResultsFields &f, const QString &examNo, const SingleCourseSheet &sheet,
-                   const GradedSheet &g, const int *overallRank, const int *groupRank)
-{
-    if (!rs.addNew().ok())
-        return;
-    rs.setValue(f.s_no, examNo).ignore();
-    rs.setValue(f.E_Adi, sheet.name).ignore();
-    rs.setValue(f.E_Grno, sheet.number).ignore();
-    rs.setValue(f.E_KT, sheet.booklet).ignore();
-    rs.setValue(f.E_SD, g.grade.correct).ignore();
-    rs.setValue(f.E_SY, g.grade.wrong).ignore();
-    rs.setValue(f.E_CEVSOS, g.grade.graded).ignore();
-    rs.setValue(f.E_SN, double(g.net)).ignore();
-    rs.setValue(f.E_SOSPUAN, double(g.score)).ignore();
-    if (overallRank)
-        rs.setValue(f.der_sos, *overallRank).ignore();
-    if (groupRank)
-        rs.setValue(f.gder_sos, *groupRank).ignore();
-    if (!rs.update().ok())
-        rs.cancelUpdate();
-}
-
 // Opens the exam's results table, creating it when it cannot be opened. Asks before a table
 // that exists is evaluated again. Returns nothing when the run ends here.
 std::unique_ptr<data::Recordset> openResultsTable(data::Database &db, const QString &table, bool &cancelled)
@@ -128,50 +102,49 @@ Result<SingleCourseFile> readSingleCourseFile(const QString &path)
     QFile f;
     if (!settingsfiles::openRegularFile(path, f))
         return Result<SingleCourseFile>::failure(QStringLiteral("not a regular file"));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return Result<SingleCourseFile>::failure(f.errorString());
-    const QString text = cp1254::decode(bytes);
-
+    const sheets::SheetLayout &layout = sheets::SingleCourseSheet;
+    sheets::LineReader reader(f, layout.lineChars());
     SingleCourseFile file;
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    while (start < size) {
-        qsizetype end = start;
-        while (end < size && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
-        qsizetype next = end;
-        if (next < size) {
-            next += (text[next] == u'\r' && next + 1 < size && text[next + 1] == u'\n') ? 2 : 1;
-        }
-        const QStringView line = QStringView(text).sliced(start, end - start);
-        start = next;
-        if (end == size && line.size() == 1 && line[0] == kEndOfFileMark)
-            break;
+    QByteArray line;
+    while (reader.next(line)) {
+        if (reader.lastUnended() && line.size() == 1 && line[0] == sheets::EndOfFileMark)
+            break; // no line at all
         ++file.lineCount;
-        const QStringView name = line.left(20);
-        const QStringView number = line.size() > 20 ? line.sliced(20).left(11) : QStringView();
-        if (allNul(name, 20) && allNul(number, 11))
+        if (!sheets::isSheetLine(line, reader.lastUnended(), sheets::LineUse::SingleCourseEvaluation, layout))
             continue;
+        const auto field = [&line](const sheets::SheetColumn &c) { return cp1254::decode(c.of(line).toByteArray()); };
         SingleCourseSheet sheet;
-        sheet.name = name.toString();
-        sheet.number = number.toString();
-        sheet.booklet = line.size() > 31 ? line.sliced(31, 1).toString() : QString();
-        sheet.answers = line.size() > 32 ? line.sliced(32).left(kPositions).toString() : QString();
+        sheet.name = field(layout.name());
+        sheet.number = field(layout.number());
+        sheet.booklet = field(layout.booklet());
+        sheet.answers = field(layout.answers());
         file.sheets.push_back(std::move(sheet));
     }
+    if (reader.failed())
+        return Result<SingleCourseFile>::failure(f.errorString());
     return file;
 }
 
 Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
 {
-    Status result = osgecici.deleteAll();
-    const ReadSheetFields fields(osgecici, QStringLiteral("E_Kt"));
+    if (Status emptied = osgecici.deleteAll(); !emptied)
+        return emptied;
+    const std::array<int, 4> fields = sheets::sheetFieldPositions(osgecici, sheets::SingleCourseSheet);
     for (const SingleCourseSheet &s : sheets) {
-        if (Status stored = addReadSheet(osgecici, fields, s.name, s.number, s.booklet, s.answers); !stored)
-            result = stored;
+        Status stored = osgecici.addNew();
+        const QString *values[4] = {&s.name, &s.number, &s.booklet, &s.answers};
+        for (std::size_t k = 0; stored && k < fields.size(); ++k) {
+            if (fields[k] >= 0) // a field the table lacks is left out
+                stored = osgecici.setValue(fields[k], *values[k]);
+        }
+        if (stored)
+            stored = osgecici.update();
+        if (!stored) {
+            osgecici.cancelUpdate();
+            return stored;
+        }
     }
-    return result;
+    return Status::success();
 }
 
 SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers)
@@ -249,137 +222,214 @@ std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std:
     return ranks;
 }
 
-void EvaluateSingleCourseExam(MainServices &services)
-{
-    DataStore &store = services.store();
-    CurrentExamState &state = services.examState();
-    const QString examNo = state.singleCourseExamNo;
-    services.setStatusText(QString());
+namespace {
 
-    // The exam's constants.
-    data::Recordset *sabit = store.sabit(ExamMode::Single);
-    if (!findExamConstants(services, sabit, examNo)) {
-        leaveEvaluation(services);
-        return;
+// The single-course evaluation as a long run (LongRun.h): its phases in the order they run.
+class SingleCourseRun {
+public:
+    SingleCourseRun(MainServices &services, QString &readerFilePath)
+        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), examNo_(services.examState().singleCourseExamNo)
+    {
     }
-    const int divisor = penaltyDivisor(sabit->value(QStringLiteral("dy")));
-    state.courseNames[1] = exams::storedText(sabit->value(QStringLiteral("Ders1")));
-    const double coefficient = scoreCoefficient(sabit->value(QStringLiteral("SOZ_SAP")));
+
+    void run()
+    {
+        runPhases(*this, run_, &SingleCourseRun::readConstants, &SingleCourseRun::readInputs,
+                  &SingleCourseRun::beginWriting, &SingleCourseRun::importSheets, &SingleCourseRun::grade,
+                  &SingleCourseRun::rankAndStore);
+    }
+
+private:
+    bool readConstants()
+    {
+        services_.setStatusText(QString());
+        data::Recordset *sabit = store_.sabit(ExamMode::Single);
+        if (!findExamConstants(services_, sabit, examNo_))
+            return false;
+        divisor_ = penaltyDivisor(sabit->value(QStringLiteral("dy")));
+        services_.examState().firstCourseName = exams::storedText(sabit->value(QStringLiteral("Ders1")));
+        coefficient_ = scoreCoefficient(sabit->value(QStringLiteral("SOZ_SAP")));
+        return true;
+    }
 
     // The reader file, named without its extension and addressed in the program folder; it
     // is read whole before anything is emptied.
-    QString &readerFile = services.readerFilePath();
-    readerFile = ui().input(QStringLiteral("Transfer edilecek dosya adı"), QString(), QStringLiteral("DBS")).value_or(QString());
-    if (readerFile.isEmpty()) {
-        leaveEvaluation(services);
-        return;
+    bool readInputs()
+    {
+        QString &readerFile = readerFilePath_;
+        readerFile =
+            ui().input(QStringLiteral("Transfer edilecek dosya adı"), QString(), QStringLiteral("DBS")).value_or(QString());
+        if (readerFile.isEmpty())
+            return false;
+        readerFile += QStringLiteral(".dat");
+        const QString path = QDir(services_.programFolder()).filePath(readerFile);
+        const QFileInfo info(path);
+        if (!info.exists() || info.isDir()) {
+            ui().message(messages::fileNotFound(readerFile));
+            return false;
+        }
+        Result<SingleCourseFile> file = readSingleCourseFile(path);
+        if (!file) {
+            ui().message(messages::fileUnreadable(readerFile));
+            return false;
+        }
+        file_ = file.take();
+        return true;
     }
-    readerFile += QStringLiteral(".dat");
-    const QString path = QDir(services.programFolder()).filePath(readerFile);
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir()) {
-        ui().message(messages::fileNotFound(readerFile));
-        leaveEvaluation(services);
-        return;
-    }
-    Result<SingleCourseFile> file = readSingleCourseFile(path);
-    if (!file) {
-        ui().message(messages::fileUnreadable(readerFile));
-        leaveEvaluation(services);
-        return;
-    }
-    const std::vector<SingleCourseSheet> &sheets = file->sheets;
 
     // From here to the exit the run is one transaction.
-    data::Database *db = store.single();
-    if (!db || !db->beginTransaction().ok()) {
-        ui().message(messages::databaseBusy());
-        leaveEvaluation(services);
-        return;
+    bool beginWriting()
+    {
+        if (!run_.beginWriting(store_.single()))
+            return false;
+        const QString table = data::resultsTableName(examNo_);
+        bool cancelled = false;
+        std::unique_ptr<data::Recordset> results = openResultsTable(*run_.writing(), table, cancelled);
+        if (!results) {
+            run_.abandon();
+            if (!cancelled)
+                ui().message(messages::resultsTableUnavailable(table));
+            return false;
+        }
+        store_.results = std::move(results);
+        ui().setBusy(true);
+        services_.setStatusText(status::importing);
+        return true;
     }
 
-    const QString table = data::resultsTableName(examNo);
-    bool cancelled = false;
-    std::unique_ptr<data::Recordset> results = openResultsTable(*db, table, cancelled);
-    if (!results) {
-        db->rollback().ignore();
-        if (!cancelled)
-            ui().message(messages::resultsTableUnavailable(table));
-        leaveEvaluation(services);
-        return;
+    // OSGECICI emptied and refilled from the file. A table that is not open ends the run with
+    // nothing of it kept, as in the multi-course run.
+    bool importSheets()
+    {
+        data::Recordset *osgecici = store_.osgecici(ExamMode::Single);
+        if (!osgecici || !osgecici->isOpen()) {
+            run_.abandon();
+            ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
+            return false;
+        }
+        return run_.wrote(storeSingleCourseSheets(*osgecici, file_.sheets));
     }
-    store.results = std::move(results);
-    data::Recordset &rs = *store.results;
 
-    ui().setBusy(true);
-    services.setStatusText(status::importing);
-    if (data::Recordset *osgecici = store.osgecici(ExamMode::Single))
-        storeSingleCourseSheets(*osgecici, sheets).ignore();
-    const double importLineCount = 1.0 + double(file->lineCount);
+    // Every sheet graded in memory; an invalid key code stops with the sheets before it
+    // stored without ranks.
+    bool grade()
+    {
+        services_.setStatusText(status::grading);
+        data::Recordset *cevap = store_.cevap(ExamMode::Single);
+        if (!findExamKeys(cevap, examNo_)) {
+            ui().message(messages::checkKeys());
+            return false;
+        }
+        data::Recordset &rs = *store_.results;
+        if (!run_.wrote(rs.deleteAll()))
+            return false;
+        fields_.emplace(rs);
+        const BookletKeys keys(*cevap, kPositions);
+        std::array<std::vector<PreparedCode>, BookletCount> prepared;
+        for (std::size_t b = 0; b < prepared.size(); ++b)
+            prepared[b] = prepareKey(keys.keys[b], kPositions);
 
-    services.setStatusText(status::grading);
-    data::Recordset *cevap = store.cevap(ExamMode::Single);
-    if (!findExamKeys(cevap, examNo)) {
-        ui().message(messages::checkKeys());
-        leaveEvaluation(services, db);
-        return;
+        ProgressSteps progress(services_.progressDisplay());
+        progress.begin(importLineCount());
+        const std::vector<SingleCourseSheet> &sheets = file_.sheets;
+        graded_.resize(sheets.size());
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
+            progress.step();
+            GradedSheet &g = graded_[i];
+            g.grade = gradeSingleCourseSheet(prepared[BookletKeys::index(sheets[i].booklet)], sheets[i].answers);
+            if (g.grade.invalidKey) {
+                for (std::size_t before = 0; before < i && storeRow(before, nullptr, nullptr); ++before) {
+                }
+                if (!run_.refused())
+                    ui().message(messages::invalidKey());
+                return false;
+            }
+            g.net = float(Net(g.grade.correct, g.grade.wrong, divisor_));
+            g.score = float(double(g.net) * coefficient_);
+        }
+        return true;
     }
-    rs.deleteAll().ignore();
 
-    // Grading in memory; the ranks follow when every sheet could be graded.
-    const BookletKeys keys(*cevap, kPositions);
-    std::array<std::vector<PreparedCode>, 5> prepared;
-    for (std::size_t b = 0; b < prepared.size(); ++b)
-        prepared[b] = prepareKey(keys.keys[b], kPositions);
-    std::vector<GradedSheet> graded(sheets.size());
-    std::size_t gradedCount = 0;
-    for (; gradedCount < sheets.size(); ++gradedCount) {
-        const SingleCourseSheet &s = sheets[gradedCount];
-        GradedSheet &g = graded[gradedCount];
-        g.grade = gradeSingleCourseSheet(prepared[BookletKeys::index(s.booklet)], s.answers);
-        if (g.grade.invalidKey)
-            break;
-        g.net = float(Net(g.grade.correct, g.grade.wrong, divisor));
-        g.score = float(double(g.net) * coefficient);
-    }
-    const bool complete = gradedCount == sheets.size();
-    std::vector<int> overall;
-    std::vector<int> inGroup;
-    if (complete) {
+    // The ranks over all sheets and within the groups; every row written once, in the order
+    // of the file, with both its ranks (one step of each ranking pass a row).
+    bool rankAndStore()
+    {
+        const std::vector<SingleCourseSheet> &sheets = file_.sheets;
         std::vector<float> scores(sheets.size());
         std::vector<QString> groups(sheets.size());
         for (std::size_t i = 0; i < sheets.size(); ++i) {
-            scores[i] = graded[i].score;
+            scores[i] = graded_[i].score;
             groups[i] = sheets[i].number;
         }
-        overall = ranksByTotal(scores);
-        inGroup = groupRanks(groups, overall);
-    }
+        const std::vector<int> overall = ranksByTotal(scores);
+        const std::vector<int> inGroup = groupRanks(groups, overall);
 
-    // One row per sheet, in the order of the file, each written once with its ranks.
-    const ResultsFields fields(rs);
-    ProgressSteps progress(services.progressDisplay());
-    progress.begin(importLineCount);
-    for (std::size_t i = 0; i < sheets.size(); ++i) {
-        progress.step();
-        if (i == gradedCount) {
-            ui().message(messages::invalidKey());
-            leaveEvaluation(services, db);
-            return;
-        }
-        addResultsRow(rs, fields, examNo, sheets[i], graded[i], complete ? &overall[i] : nullptr,
-                      complete ? &inGroup[i] : nullptr);
-    }
-
-    // The two ranking passes, as the operator sees them.
-    progress.restart(2 * importLineCount);
-    services.setStatusText(status::ranking);
-    for (std::size_t pass = 0; pass < 2; ++pass) {
-        for (std::size_t i = 0; i < sheets.size(); ++i)
+        ProgressSteps progress(services_.progressDisplay());
+        progress.restart(2 * importLineCount());
+        services_.setStatusText(status::ranking);
+        for (std::size_t i = 0; i < sheets.size(); ++i) {
             progress.step();
+            progress.step();
+            if (!storeRow(i, &overall[i], &inGroup[i]))
+                return false;
+        }
+        run_.complete(status::completed);
+        return true;
     }
-    services.setStatusText(status::completed);
-    leaveEvaluation(services, db);
+
+    double importLineCount() const { return 1.0 + double(file_.lineCount); }
+
+    // Adds the results row of a sheet; false once a write was refused.
+    bool storeRow(std::size_t i, const int *overallRank, const int *groupRank)
+    {
+        data::Recordset &rs = *store_.results;
+        const ResultsFields &f = *fields_;
+        const SingleCourseSheet &sheet = file_.sheets[i];
+        const GradedSheet &g = graded_[i];
+        if (!run_.wrote(rs.addNew()))
+            return false;
+        bool ok = true;
+        auto set = [&](int position, const QVariant &value) {
+            if (ok && position >= 0) // a field the table lacks is left out
+                ok = run_.wrote(rs.setValue(position, value), value);
+        };
+        set(f.s_no, examNo_);
+        set(f.E_Adi, sheet.name);
+        set(f.E_Grno, sheet.number);
+        set(f.E_KT, sheet.booklet);
+        set(f.E_SD, g.grade.correct);
+        set(f.E_SY, g.grade.wrong);
+        set(f.E_CEVSOS, g.grade.graded);
+        set(f.E_SN, double(g.net));
+        set(f.E_SOSPUAN, double(g.score));
+        if (overallRank)
+            set(f.der_sos, *overallRank);
+        if (groupRank)
+            set(f.gder_sos, *groupRank);
+        if (ok)
+            ok = run_.wrote(rs.update());
+        if (!ok)
+            rs.cancelUpdate();
+        return ok;
+    }
+
+    LongRun run_; // first: its exit runs after every other member is done with
+    MainServices &services_;
+    QString &readerFilePath_;
+    DataStore &store_;
+    const QString examNo_;
+    int divisor_ = 0;
+    double coefficient_ = 0;
+    SingleCourseFile file_;
+    std::optional<ResultsFields> fields_;
+    std::vector<GradedSheet> graded_;
+};
+
+} // namespace
+
+void EvaluateSingleCourseExam(MainServices &services, QString &readerFilePath)
+{
+    SingleCourseRun(services, readerFilePath).run();
 }
 
 } // namespace tezra::evaluation

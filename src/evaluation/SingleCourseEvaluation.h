@@ -24,7 +24,9 @@ struct PreparedCode;
 // The evaluation of the current single-course exam, run by "&Değerlendirme" after it has
 // locked the menus and started the progress display. Every way out passes through one exit
 // that restores the mouse pointer, unlocks the menus and hides the progress display.
-void EvaluateSingleCourseExam(MainServices &services);
+// readerFilePath: the path of the reader file chosen last, which the typed name (with ".dat")
+// replaces.
+void EvaluateSingleCourseExam(MainServices &services, QString &readerFilePath);
 
 // The pieces of the single-course evaluation, each on its own for the tests and the benchmark.
 

@@ -5,6 +5,7 @@
 #include "data/Recordset.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtReturnWatcher.h"
 #include "widgets/QtRecordNavigator.h"
@@ -25,11 +26,9 @@ ConstantsEditorWindow::ConstantsEditorWindow(MainServices &services, QWidget *ow
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont(8.25));
 
-    // Form_Load: the window's own connection to the mode's database.
+    // The window's own connection to the mode's database.
     if (auto db = data::Database::open(services_.store().filePath(databaseFile)); db.ok()) {
         db_ = db.take();
         if (auto rs = db_->openTable(QStringLiteral("sabit")); rs.ok())
@@ -126,7 +125,7 @@ void ConstantsEditorWindow::closeEvent(QCloseEvent *event)
     if (closed_)
         return;
     closed_ = true;
-    // Form_Unload: normal pointer, the connection closed, the menus enabled again.
+    // Unloading: normal pointer, the connection closed, the menus enabled again.
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     sabit_.reset();

@@ -33,7 +33,7 @@ class ConstantsEditorWindow : public QWidget {
 public:
     ~ConstantsEditorWindow() override;
 
-    // Form_Activate: loads the current exam's row into the boxes, or creates the row.
+    // Loads the current exam's row into the boxes, or creates the row.
     virtual void Form_Activate() = 0;
 
 protected:

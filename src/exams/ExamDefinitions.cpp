@@ -350,7 +350,7 @@ Status saveSingleCourseExam(data::Recordset *sabit, const QString &examNo, const
     if (Status s = writeRow(sabit, values); !s)
         return s;
     state.institutionNameSingle = boxes.institution;
-    state.courseNames[1] = boxes.course;
+    state.firstCourseName = boxes.course;
     state.examDateSingle = boxes.date;
     state.singleCourseQuestionCount = count;
     return Status::success();

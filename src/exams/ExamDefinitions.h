@@ -25,20 +25,20 @@ namespace tezra::exams {
 // Multi-course exam definition (sabit of sinav.db) and the editor frmSABITLER.
 
 struct MultiCourseBoxes {
-    QString examNo;      // txtFields1(15), disabled
-    QString date;        // txtFields1(14)
-    QString institution; // txtFields1(13)
-    QString penalty;     // txtFields1(12)
-    QString description; // txtFields1(0)
-    bool threshold = false; // Check1 "Baraj Olsun"
+    QString examNo;      // "Sınav No", shown but not editable
+    QString date;        // "Tarih"
+    QString institution; // "Kurum Adı"
+    QString penalty;     // "Kaç Yanlış 1 Doğruyu Götürsün?"
+    QString description; // "Sınav Açıklaması"
+    bool threshold = false; // "Baraj Olsun"
     // Course slots 1 to 30; element 0 is not used.
-    std::array<QString, 31> names;      // Text1(slot - 1)
-    std::array<QString, 31> counts;     // txtFields(countBoxIndex(slot))
-    std::array<QString, 31> thresholds; // txtFields(thresholdBoxIndex(slot)), disabled
+    std::array<QString, 31> names;      // "Ders Adı"
+    std::array<QString, 31> counts;     // "Soru Sayısı"
+    std::array<QString, 31> thresholds; // "Baraj", shown but not editable
 };
 
 constexpr int courseSlots = 30;
-// Indexes of the control arrays of the course grid.
+// The numbers in the object names of the course grid's boxes (Text1_<n>, txtFields_<n>).
 constexpr int nameBoxIndex(int slot) { return slot - 1; }
 constexpr int countBoxIndex(int slot) { return slot <= 15 ? slot - 1 : slot + 14; }
 constexpr int thresholdBoxIndex(int slot) { return countBoxIndex(slot) + 15; }
@@ -103,13 +103,13 @@ Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiC
 // Single-course exam definition (sabit of dbs.db) and the editor frmSABITd.
 
 struct SingleCourseBoxes {
-    QString examNo;        // txtFields(14), disabled
-    QString date;          // txtFields(13)
-    QString institution;   // txtFields(12)
-    QString penalty;       // txtFields(10)
-    QString course;        // txtFields(0)
-    QString questionCount; // txtFields(5)
-    QString coefficient;   // txtFields(15)
+    QString examNo;        // "Sınav Numarası", shown but not editable
+    QString date;          // "Tarih"
+    QString institution;   // "Kurum Adı"
+    QString penalty;       // "Kaç Yanlış 1 Doğruyu Götürsün?"
+    QString course;        // "Ders Adı"
+    QString questionCount; // "Soru Sayısı"
+    QString coefficient;   // "Katsayı"
 };
 
 // Activation of the single-course editor. A new exam's row holds only its number, and the

@@ -14,8 +14,6 @@
 namespace tezra::exams {
 namespace {
 
-const QString keyFields[5] = {QStringLiteral("sozel_a"), QStringLiteral("sozel_b"), QStringLiteral("sozel_c"),
-                              QStringLiteral("sozel_d"), QStringLiteral("sozel_e")};
 
 // Keys of the exam's Cevap row: empty texts without a row, the key length in blanks for a
 // booklet whose key was never saved.
@@ -27,7 +25,7 @@ void loadKeys(DataStore &store, ExamMode mode, CurrentExamState &state)
     data::Recordset *cevap = store.cevap(mode);
     if (seekExamRow(cevap, QStringLiteral("S_No"), state.examNo(mode))) {
         for (int b = 0; b < 5; ++b) {
-            const QVariant v = cevap->value(keyFields[b]);
+            const QVariant v = cevap->value(keyFieldName(b));
             keys[b] = isEmptyValue(v) ? QString(keyLength(mode), u' ') : v.toString();
         }
     }
@@ -41,7 +39,7 @@ void loadKeys(DataStore &store, ExamMode mode, CurrentExamState &state)
     if (!gecici->edit().ok())
         return;
     for (int b = 0; b < 5; ++b)
-        gecici->setValue(keyFields[b], keys[b]).ignore();
+        gecici->setValue(keyFieldName(b), keys[b]).ignore();
     if (!gecici->update().ok())
         gecici->cancelUpdate();
 }
@@ -168,10 +166,8 @@ void loadMultiCourseExam(DataStore &store, CurrentExamState &state)
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.multiCourseExamNo)) {
         state.institutionNameMulti = storedText(sabit->value(QStringLiteral("der_adi")));
         state.examDateMulti = storedText(sabit->value(QStringLiteral("TARIH")));
-        std::array<QString, 31> names;
-        for (int slot = 1; slot <= 30; ++slot)
-            names[slot] = storedText(sabit->value(QStringLiteral("Munit%1").arg(slot)));
-        takeCourseSlots(state, names, *sabit);
+        for (int slot = 1; slot <= CurrentExamState::courseSlots; ++slot)
+            state.setCourse(slot, storedCourse(*sabit, slot));
     }
     loadKeys(store, ExamMode::Multi, state);
 }
@@ -181,7 +177,7 @@ void loadSingleCourseExam(DataStore &store, CurrentExamState &state)
     data::Recordset *sabit = store.sabit(ExamMode::Single);
     if (seekExamRow(sabit, QStringLiteral("S_NO"), state.singleCourseExamNo)) {
         state.institutionNameSingle = storedText(sabit->value(QStringLiteral("der_adi")));
-        state.courseNames[1] = storedText(sabit->value(QStringLiteral("Ders1")));
+        state.firstCourseName = storedText(sabit->value(QStringLiteral("Ders1")));
         state.examDateSingle = storedText(sabit->value(QStringLiteral("TARIH")));
         state.singleCourseQuestionCount = storedText(sabit->value(QStringLiteral("sosss")));
     }

@@ -48,7 +48,8 @@ QStringList examListEntries(DataStore &store, ExamMode mode);
 // The confirmation of the selector for the mode that is current: makes the number current,
 // adds the index kit to a multi-course results table, updates the caption, resets the sort
 // choices of the list menus and loads the exam. Returns false when the number was refused,
-// in which case nothing changed; a number with an unusable character is refused with the
+// in which case nothing changed; a number with an unusable character, and a new number whose
+// results table would be another exam's (newExamNumberAllowed), are refused with the
 // message, an empty one or one out of range without.
 bool confirmExamSelection(MainServices &services, QStringView comboText);
 

@@ -37,19 +37,28 @@ inline bool seekExamRow(data::Recordset *rs, const QString &indexName, const QSt
     return rs->seek({number}).ok() && !rs->noMatch() && rs->hasCurrent();
 }
 
+// A course slot as the exam state holds it: the name, a single blank for an empty one, and
+// the stored question count as a whole number, no value when the field holds none.
+inline CurrentExamState::Course courseOf(const QString &name, const QVariant &count)
+{
+    return {name.isEmpty() ? QStringLiteral(" ") : name,
+            isEmptyValue(count) ? std::nullopt : std::optional<int>(count.toInt())};
+}
+
+// Course slot `slot` (1 to 30) of an exam's sabit row: Munit<slot> and Munit<slot>ss.
+inline CurrentExamState::Course storedCourse(const data::Recordset &row, int slot)
+{
+    return courseOf(storedText(row.value(QStringLiteral("Munit%1").arg(slot))),
+                    row.value(QStringLiteral("Munit%1ss").arg(slot)));
+}
+
 // The course slots of the exam state, as a selection loads them and as the multi-course
-// editor's save refreshes them: slot i takes names[i], a single blank for an empty name, into
-// CourseNames and row 1 of the course table, and Munit<i>ss of the exam's row (the current row
-// of sabit) as a whole number into row 2, no value when the field holds none.
+// editor's save refreshes them: slot i takes names[i] and Munit<i>ss of the exam's row (the
+// current row of sabit).
 inline void takeCourseSlots(CurrentExamState &state, const std::array<QString, 31> &names, const data::Recordset &row)
 {
-    for (int slot = 1; slot <= 30; ++slot) {
-        const QString name = names[slot].isEmpty() ? QStringLiteral(" ") : names[slot];
-        state.courseNames[slot] = name;
-        state.courseTable[1][slot] = name;
-        const QVariant count = row.value(QStringLiteral("Munit%1ss").arg(slot));
-        state.courseTable[2][slot] = isEmptyValue(count) ? QVariant() : QVariant(count.toInt());
-    }
+    for (int slot = 1; slot <= CurrentExamState::courseSlots; ++slot)
+        state.setCourse(slot, courseOf(names[slot], row.value(QStringLiteral("Munit%1ss").arg(slot))));
 }
 
 } // namespace tezra::exams

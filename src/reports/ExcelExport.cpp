@@ -7,6 +7,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "reports/ListCatalogue.h"
 #include "reports/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -45,7 +46,7 @@ QString noExam()
 
 QString notEvaluated()
 {
-    return QStringLiteral("Bu sınav değerlendirilmemiş. Lütfen değerlendirme işleminden sonra döküm alın");
+    return notEvaluatedMessage();
 }
 
 QString workbookNotWritten(const QString &path, const QString &reason)
@@ -446,8 +447,9 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     header.today = clock().today();
     header.examDate = state.examDateMulti;
     for (int k = 1; k <= sheet::courses; ++k) {
-        header.courseNames[k] = state.courseNames[k];
-        header.questionCounts[k] = state.courseTable[2][k];
+        header.courseNames[k] = state.courseName(k);
+        const std::optional<int> &count = state.course(k).questionCount;
+        header.questionCounts[k] = count ? QVariant(*count) : QVariant();
     }
     const QString logo = folder.filePath(QStringLiteral("logo.bmp"));
     if (options.pictureToPng && QFileInfo(logo).isFile())

@@ -37,8 +37,8 @@ constexpr std::array<ListKind, listCount> kLists{{
 // The text of a question count as the exam state holds it; empty for a slot without one.
 QString countText(const CurrentExamState &state, int slot)
 {
-    const QVariant &v = state.courseTable[2][std::size_t(slot)];
-    return v.isValid() && !v.isNull() ? v.toString() : QString();
+    const std::optional<int> &count = state.course(slot).questionCount;
+    return count ? QString::number(*count) : QString();
 }
 
 QString withoutBlanksAtEnds(const QString &text)
@@ -98,7 +98,7 @@ ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const Q
     ListTexts texts;
     for (int i = 0; i < kind.slotCount; ++i) {
         const int slot = kind.firstSlot + i;
-        texts.append({QString::fromUtf16(kind.nameObjects[i]), state.courseNames[std::size_t(slot)]});
+        texts.append({QString::fromUtf16(kind.nameObjects[i]), state.courseName(slot)});
     }
     if (kind.counts == CountTexts::Parenthesised) {
         for (int i = 0; i < kind.slotCount; ++i)
@@ -114,7 +114,7 @@ ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const Q
     }
     const bool multi = kind.mode == ExamMode::Multi;
     if (!multi)
-        texts.append({QStringLiteral("Text17"), state.courseNames[1]});
+        texts.append({QStringLiteral("Text17"), state.firstCourseName});
     texts.append({QStringLiteral("Text19"), multi ? state.institutionNameMulti : state.institutionNameSingle});
     texts.append({QStringLiteral("Text25"), sortCaption});
     texts.append({QStringLiteral("Text23"), multi ? listTitle(kind.mode, state.examDateMulti, state.multiCourseExamNo)

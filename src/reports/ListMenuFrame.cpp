@@ -1,6 +1,8 @@
 #include "reports/ListMenuFrame.h"
 
 #include "base/UserInterface.h"
+#include "reports/ExcelExport.h"
+#include "reports/GuiPictureFile.h"
 #include "reports/ListViewerWindow.h"
 #include "reports/QtListButton.h"
 #include "services/MainServices.h"
@@ -101,6 +103,13 @@ ListMenuFrame::ListMenuFrame(MainServices &services, ExamMode mode, ListSortOrde
         addButtons(kMultiCourseButtons);
     else
         addButtons(kSingleCourseButtons);
+    if (multi) {
+        excelExport_ = [this](const std::optional<QString> &index) {
+            ExcelExportOptions options;
+            options.pictureToPng = &pictureFileAsPng;
+            ExportAllCoursesToExcel(services_, index, options);
+        };
+    }
     hide();
 }
 
@@ -137,6 +146,7 @@ void ListMenuFrame::showList(ListId id)
     request.order = order_;
     MainServices *services = &services_;
     request.logoOnLists = [services] { return services->settings().logoOnLists; };
+    request.fileDialog = &services_.fileDialog();
     ListViewerWindow::showList(id, request);
     if (busy && wasOpen)
         ui().setBusy(false);

@@ -1,10 +1,10 @@
 #include "reports/ListViewerWindow.h"
 
 #include "base/UserInterface.h"
+#include "reports/ListDocument.h"
 #include "services/CurrentExamState.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <array>
 
@@ -19,18 +19,15 @@ std::array<QPointer<ListViewerWindow>, listCount> &openWindows()
 
 } // namespace
 
-ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, ListData data)
-    : QWidget(nullptr), kind_(kind), request_(std::move(request)), data_(std::move(data))
+ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, std::shared_ptr<ListData> data,
+                                   ListTexts texts, std::shared_ptr<reporting::ReportDocument> document)
+    : ReportPreviewWindow(std::move(document), QStringLiteral("Liste"), request.fileDialog), kind_(kind),
+      request_(std::move(request)), data_(std::move(data)), texts_(std::move(texts))
 {
     setObjectName(QString::fromUtf16(kind.viewerName));
-    setWindowTitle(QStringLiteral("Liste"));
     setAttribute(Qt::WA_DeleteOnClose);
-    texts_ = listTexts(kind_, *request_.state, request_.order.ListSortCaption);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    viewer_ = new QWidget(this);
-    viewer_->setObjectName(QStringLiteral("CRViewer1"));
-    layout->addWidget(viewer_);
+    // The connection closes with the window.
+    holdUntilClosed(data_);
 }
 
 ListViewerWindow::~ListViewerWindow() = default;
@@ -60,12 +57,8 @@ void ListViewerWindow::closeAll()
 ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &request)
 {
     QPointer<ListViewerWindow> &slot = openWindows()[std::size_t(id)];
-    if (slot) {
-        slot->show();
-        slot->raise();
-        slot->activateWindow();
+    if (raiseIfOpen(slot.data()))
         return slot;
-    }
     const ListKind &kind = listKind(id);
     const QString examNo = request.state ? request.state->examNo(kind.mode) : QString();
     Result<ListData> data = openListData(kind, request.programFolder, examNo, request.order.ListSortIndex);
@@ -74,7 +67,17 @@ ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &reque
         ui().setBusy(false);
         return nullptr;
     }
-    auto *window = new ListViewerWindow(kind, request, data.take());
+    ListData opened = data.take();
+    ListTexts texts = listTexts(kind, *request.state, request.order.ListSortCaption);
+    Result<std::unique_ptr<reporting::ReportDocument>> document =
+        makeListDocument(kind, *opened.results, texts, request.programFolder, request.logoOnLists);
+    if (!document) {
+        ui().message(document.message(), MessageIcon::Warning);
+        ui().setBusy(false);
+        return nullptr;
+    }
+    auto *window = new ListViewerWindow(kind, request, std::make_shared<ListData>(std::move(opened)), std::move(texts),
+                                        std::shared_ptr<reporting::ReportDocument>(document.take()));
     slot = window;
     window->showMaximized();
     ui().setBusy(false);

@@ -1,14 +1,16 @@
 #pragma once
 
+#include "reporting/ReportDocument.h"
+#include "reporting/ReportPreviewWindow.h"
 #include "reports/ListCatalogue.h"
 #include "reports/ListData.h"
 #include "reports/ListSortOrder.h"
 
-#include <QWidget>
 
 #include <functional>
 
 namespace tezra {
+class clsDialog;
 struct CurrentExamState;
 }
 
@@ -21,12 +23,14 @@ struct ListRequest {
     ListSortOrder order;
     // The logo switch of the general settings, read each time a page header is laid out.
     std::function<bool()> logoOnLists;
+    // The file dialog of the PDF the user saves.
+    clsDialog *fileDialog = nullptr;
 };
 
-// The viewer of one list: a top-level window "Liste" without an owner, on a connection of
-// its own, that loads everything when it is shown first and keeps it until it is closed.
-// There is one window per list.
-class ListViewerWindow : public QWidget {
+// The viewer of one list: the report preview as a top-level window "Liste" without an
+// owner, on a connection of its own, that loads everything when it is shown first and
+// keeps it until it is closed. There is one window per list.
+class ListViewerWindow : public reporting::ReportPreviewWindow {
     Q_OBJECT
 public:
     ~ListViewerWindow() override;
@@ -34,7 +38,9 @@ public:
     // The show request of a list button. A list whose window is open only comes to the
     // front. Otherwise the window loads: when the results cannot be had in the chosen order
     // it tells the user that the exam has not been evaluated and no window stays; else it
-    // shows the list maximised. The normal mouse pointer is restored at the end of a load.
+    // shows the list maximised. A definition that cannot be read is told with the loader's
+    // message, and no window stays either. The normal mouse pointer is restored at the end
+    // of a load.
     // Returns the window shown, or nullptr.
     static ListViewerWindow *showList(ListId id, const ListRequest &request);
     // The open window of a list, or nullptr.
@@ -45,18 +51,18 @@ public:
     ListId listId() const { return kind_.id; }
     const ListTexts &texts() const { return texts_; }
     QString text(const QString &objectName) const;
-    data::Recordset *results() const { return data_.results.get(); }
+    data::Recordset *results() const { return data_->results.get(); }
     bool logoOnLists() const { return request_.logoOnLists ? request_.logoOnLists() : false; }
     const QString &programFolder() const { return request_.programFolder; }
 
 private:
-    ListViewerWindow(const ListKind &kind, ListRequest request, ListData data);
+    ListViewerWindow(const ListKind &kind, ListRequest request, std::shared_ptr<ListData> data, ListTexts texts,
+                     std::shared_ptr<reporting::ReportDocument> document);
 
     const ListKind &kind_;
     ListRequest request_;
-    ListData data_;
+    std::shared_ptr<ListData> data_;
     ListTexts texts_;
-    QWidget *viewer_ = nullptr;
 };
 
 } // namespace tezra::reports

@@ -21,6 +21,9 @@ Result<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path)
     QByteArray scratch = QFile::encodeName(QFileInfo(path).absolutePath());
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
+    // Each row goes to the scratch file once the next one starts, so memory stays flat
+    // however many rows the sheet has.
+    options.constant_memory = LXW_TRUE;
     lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
     if (!workbook)
         return Result<std::unique_ptr<XlsxWorkbook>>::failure(xlsxErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED));

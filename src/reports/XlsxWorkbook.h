@@ -16,7 +16,8 @@ namespace tezra::reports {
 // until close() writes the file; a workbook given up (destroyed without close()) writes
 // nothing, and a close that fails leaves no file behind. Each step of the writer hands its
 // outcome to step(): the first failure is kept and close() reports it, so a workbook that
-// lost a cell on the way is never taken for a whole one.
+// lost a cell on the way is never taken for a whole one. Cells are kept in memory one row at a
+// time: a sheet is written row by row, top to bottom, each row before the next one starts.
 class XlsxWorkbook {
 public:
     // Starts a workbook that close() writes into path (an existing file there is replaced).

@@ -3,9 +3,10 @@
 #include "base/ExamMode.h"
 
 #include <QString>
-#include <QVariant>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace tezra {
 
@@ -18,8 +19,22 @@ struct CurrentExamState {
     QString examDateMulti;
     QString institutionNameSingle;
     QString examDateSingle;
-    std::array<QString, 31> courseNames;               // slots 1 to 30; slot 1 also single-course
-    std::array<std::array<QVariant, 31>, 3> courseTable; // [1][i] name, [2][i] question count
+    // A course slot of the current multi-course exam.
+    struct Course {
+        QString name;                     // as stored; a stored name of length 0 is held as one blank
+        std::optional<int> questionCount; // no value when the stored count is empty
+        bool operator==(const Course &) const = default;
+    };
+    static constexpr int courseSlots = 30;
+    // Slots 1 to 30 (course(1) is the first), as the selection of the exam loaded them and its
+    // constants editor saved them last. The question analysis labels its positions with these
+    // names and takes their runs from these counts.
+    std::array<Course, courseSlots> courses;
+    // The name of course slot 1 as the lists and the single-course mode read it. The two modes
+    // share it: it holds whichever was set last of the multi-course exam's first course (its
+    // selection, its editor's save) and the single-course exam's course (its selection, its
+    // editor's save, its evaluation).
+    QString firstCourseName;
     QString singleCourseQuestionCount;
     std::array<QString, 5> answerKeysMulti;  // booklets A to E
     std::array<QString, 5> answerKeysSingle; // booklets A to E
@@ -38,6 +53,17 @@ struct CurrentExamState {
     {
         return mode == ExamMode::Multi ? answerKeysMulti : answerKeysSingle;
     }
+
+    const Course &course(int slot) const { return courses[std::size_t(slot - 1)]; }
+    // Sets a slot of the multi-course exam; slot 1 also names the first course of the lists.
+    void setCourse(int slot, Course c)
+    {
+        if (slot == 1)
+            firstCourseName = c.name;
+        courses[std::size_t(slot - 1)] = std::move(c);
+    }
+    // The name the lists show for a slot: slot 1 is the shared first course name.
+    const QString &courseName(int slot) const { return slot == 1 ? firstCourseName : course(slot).name; }
 };
 
 // Number of question positions of a key in each mode.

@@ -44,13 +44,6 @@ public:
 
     // The open-file dialog object of the whole run (FileDialog), made on first use.
     virtual clsDialog &fileDialog() = 0;
-    // Shared values of the main window, empty at start-up: the path of the reader file named
-    // last (ReaderFilePath), the text put before the next delete question (DeletePromptPrefix)
-    // and the record position that a sheet editor and its check grid hand each other
-    // (SelectedPosition; an invalid QVariant while empty).
-    virtual QString &readerFilePath() = 0;
-    virtual QString &deletePromptPrefix() = 0;
-    virtual QVariant &selectedPosition() = 0;
 };
 
 } // namespace tezra

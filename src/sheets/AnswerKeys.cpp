@@ -30,11 +30,6 @@ Status storeField(data::Recordset &rs, const QString &field, const QString &valu
 
 } // namespace
 
-QString keyFieldName(int booklet)
-{
-    return QStringLiteral("sozel_") + QChar(u'a' + booklet);
-}
-
 QString tensRuler(int row)
 {
     // The question numbers in tens, each ending over the question it counts (10, 20, ...).

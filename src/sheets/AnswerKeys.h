@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ExamMode.h"
+#include "base/KeyCodes.h"
 #include "base/Status.h"
 
 #include <QString>
@@ -23,15 +24,12 @@ constexpr int keyRowCount(ExamMode mode)
 {
     return mode == ExamMode::Multi ? 5 : 2;
 }
-constexpr int bookletCount = 5;
+constexpr int bookletCount = BookletCount;
 
 // The key boxes, top row first; only the first keyRowCount(mode) rows are used.
 struct KeyBoxes {
     std::array<QString, 5> rows;
 };
-
-// The key field of a booklet: 0 "sozel_a" ... 4 "sozel_e".
-QString keyFieldName(int booklet);
 
 // The rulers over each row (0 to 4, top first; the single-course frame uses the first two):
 // the tens ruler, whose numbers end over the question they count (10, 20, ...), and the units

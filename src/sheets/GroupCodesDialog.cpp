@@ -5,11 +5,10 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/QtRecordEditorPanel.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtScreenPlacement.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,17 +23,14 @@ GroupCodesDialog::GroupCodesDialog(MainServices &services, QWidget *owner)
     setObjectName(QStringLiteral("frmGruplar"));
     setWindowTitle(QStringLiteral("Kod Girişi"));
     setModal(true);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont(8.25));
     QPalette p = palette();
     p.setColor(QPalette::Window, QColor(0x80, 0x80, 0x80));
     p.setColor(QPalette::WindowText, QColor(0xFF, 0xFF, 0x00));
     setPalette(p);
     setAutoFillBackground(true);
 
-    // Form_Load: the table of the program folder's sinav.db, on the window's own connection.
-    QDir::setCurrent(services.programFolder());
+    // The table of the program folder's sinav.db, on the window's own connection.
     gruplar_.refresh().ignore();
     editor_.setRecordset(gruplar_.recordset());
 
@@ -90,11 +86,7 @@ void GroupCodesDialog::grupgir_Click(MainServices &services, QWidget *owner)
                      MessageIcon::Warning);
         return;
     }
-    if (QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = dialog.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        dialog.move(frame.topLeft());
-    }
+    centreOnScreen(&dialog);
     dialog.exec();
 }
 

@@ -22,7 +22,7 @@ class GroupCodesDialog : public QDialog {
 public:
     GroupCodesDialog(MainServices &services, QWidget *owner);
 
-    // grupgir_Click: shows the editor modally and returns when it closes. When the table
+    // Shows the editor modally and returns when it closes. When the table
     // cannot be opened the operator is told and nothing opens.
     static void grupgir_Click(MainServices &services, QWidget *owner);
 

@@ -6,6 +6,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "sheets/SheetLayout.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,28 +17,14 @@
 namespace tezra::sheets {
 namespace {
 
-// One column of a reader line: the field of OSGECICI it goes into and its width.
-struct Column {
-    const char16_t *field;
-    int width;
+// What the import of the single-course form does beyond the columns: a blank booklet column
+// is booklet "A", and E_DERNO is written empty.
+struct Import {
+    const SheetLayout &layout;
+    bool singleCourse;
 };
-
-struct Layout {
-    std::array<Column, 4> columns; // name, number, booklet, answers, in the order of the line
-    bool blankBookletIsA;          // single-course: a blank booklet column is booklet "A"
-    bool emptyLessonNumber;        // single-course: E_DERNO is written empty
-};
-
-const Layout kMulti{{{{u"E_Adi", 20}, {u"E_Grno", 10}, {u"E_Kit", 1}, {u"E_CevSos", 250}}}, false, false};
-const Layout kSingle{{{{u"E_Adi", 20}, {u"E_Grno", 11}, {u"E_Kt", 1}, {u"E_CevSos", 100}}}, true, true};
-
-int lineWidth(const Layout &layout)
-{
-    int width = 0;
-    for (const Column &c : layout.columns)
-        width += c.width;
-    return width;
-}
+const Import kMulti{MultiCourseSheet, false};
+const Import kSingle{SingleCourseSheet, true};
 
 QString shownPath(const QString &path)
 {
@@ -53,75 +40,6 @@ public:
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
-// Reads a file line by line in blocks. A line ends at CR LF, at a CR or an LF alone, or at
-// the end of the file; the break itself is not part of the line. Only the first maxLine bytes
-// of a line are kept, so that a file without line breaks is never held whole in memory.
-class LineReader {
-public:
-    LineReader(QFile &file, qsizetype maxLine) : file_(file), maxLine_(maxLine) {}
-
-    // The next line, or false at the end of the file or on a read error (see failed()).
-    bool next(QByteArray &line)
-    {
-        for (;;) {
-            const qsizetype n = buffer_.size();
-            qsizetype i = pos_;
-            for (; i < n; ++i) {
-                const char c = buffer_.at(i);
-                if (c != '\r' && c != '\n')
-                    continue;
-                if (c == '\r' && i + 1 == n && !atEnd_)
-                    break; // its LF may start the next block
-                line = buffer_.mid(pos_, std::min(i - pos_, maxLine_));
-                pos_ = i + 1;
-                if (c == '\r' && pos_ < n && buffer_.at(pos_) == '\n')
-                    ++pos_;
-                return true;
-            }
-            if (atEnd_) {
-                if (pos_ >= buffer_.size())
-                    return false;
-                line = buffer_.mid(pos_, maxLine_);
-                pos_ = buffer_.size();
-                return true;
-            }
-            if (i == n && n - pos_ > maxLine_)
-                buffer_.truncate(pos_ + maxLine_); // no break yet: the rest of the line is not kept
-            if (!fill())
-                return false;
-        }
-    }
-    bool failed() const { return failed_; }
-    // After next(): the line given was the last of the file.
-    bool atEnd() const { return atEnd_ && pos_ >= buffer_.size(); }
-
-private:
-    bool fill()
-    {
-        buffer_.remove(0, pos_);
-        pos_ = 0;
-        const qsizetype kept = buffer_.size();
-        buffer_.resize(kept + kBlock);
-        const qint64 got = file_.read(buffer_.data() + kept, kBlock);
-        if (got < 0) {
-            failed_ = true;
-            return false;
-        }
-        buffer_.resize(kept + qsizetype(got));
-        if (got == 0 || file_.atEnd())
-            atEnd_ = true;
-        return true;
-    }
-
-    static constexpr qsizetype kBlock = 1 << 20;
-    QFile &file_;
-    const qsizetype maxLine_;
-    QByteArray buffer_;
-    qsizetype pos_ = 0;
-    bool atEnd_ = false;
-    bool failed_ = false;
-};
-
 Status readFailure(const QString &path)
 {
     return Status::failure(shownPath(path) + QStringLiteral(" dosyası okunamadı.") + LineBreak
@@ -135,16 +53,16 @@ Status storeFailure(const QString &path, const QString &why)
                            + QStringLiteral("Okunan kayıtlar değiştirilmedi. Tekrar deneyin."));
 }
 
-Result<int> importSheets(const QString &path, data::Database &db, data::Recordset &osgecici, const Layout &layout)
+Result<int> importSheets(const QString &path, data::Database &db, data::Recordset &osgecici, const Import &import)
 {
     BusyPointer busy;
-    std::array<int, 4> positions{};
+    const SheetLayout &layout = import.layout;
+    const std::array<int, 4> positions = sheetFieldPositions(osgecici, layout);
     for (std::size_t k = 0; k < layout.columns.size(); ++k) {
-        positions[k] = osgecici.fieldPosition(QString::fromUtf16(layout.columns[k].field));
         if (positions[k] < 0)
-            return storeFailure(path, QString::fromUtf16(layout.columns[k].field) + QStringLiteral(" alanı yok"));
+            return storeFailure(path, layout.columns[k].fieldName() + QStringLiteral(" alanı yok"));
     }
-    const int lessonNumber = layout.emptyLessonNumber ? osgecici.fieldPosition(QStringLiteral("E_DERNO")) : -1;
+    const int lessonNumber = import.singleCourse ? osgecici.fieldPosition(QStringLiteral("E_DERNO")) : -1;
 
     QFile file;
     if (!settingsfiles::openRegularFile(path, file))
@@ -158,21 +76,18 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     if (Status s = osgecici.deleteAll(); !s)
         return storeFailure(path, s.message());
 
-    LineReader reader(file, lineWidth(layout));
+    LineReader reader(file, layout.lineChars());
     QByteArray line;
     int count = 0;
     while (reader.next(line)) {
-        if (line.isEmpty())
-            continue; // a line without any character holds no sheet
-        if (reader.atEnd() && line == QByteArrayView("\x1a"))
-            break; // the end-of-file mark the reader's program writes after the last line
+        if (!isSheetLine(line, reader.lastUnended(), LineUse::Import, layout))
+            continue;
         Status s = osgecici.addNew();
-        qsizetype from = 0;
         for (std::size_t k = 0; s && k < layout.columns.size(); ++k) {
-            const int width = layout.columns[k].width;
-            QString value = from < line.size() ? cp1254::decode(line.mid(from, width)) : QStringLiteral("");
-            from += width;
-            if (k == 2 && layout.blankBookletIsA && value == u" ")
+            // A column the line ends before is an empty text, not a missing value.
+            const QByteArrayView bytes = layout.columns[k].of(line);
+            QString value = bytes.isEmpty() ? QStringLiteral("") : cp1254::decode(bytes.toByteArray());
+            if (k == 2 && import.singleCourse && value == u" ")
                 value = QStringLiteral("A");
             s = osgecici.setValue(positions[k], value);
         }
@@ -212,12 +127,10 @@ char *putField(char *at, const QString &text, int width)
     return at + (width - n);
 }
 
-Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &layout)
+Status writeBack(const QString &path, data::Recordset &osgecici, const SheetLayout &layout)
 {
     BusyPointer busy;
-    std::array<int, 4> positions{};
-    for (std::size_t k = 0; k < layout.columns.size(); ++k)
-        positions[k] = osgecici.fieldPosition(QString::fromUtf16(layout.columns[k].field));
+    const std::array<int, 4> positions = sheetFieldPositions(osgecici, layout);
 
     auto failure = [&path](const QString &why) {
         return Status::failure(why + LineBreak + QStringLiteral("Düzeltmeler kaybolmadı; diskte yer olduğunu ve ")
@@ -227,7 +140,7 @@ Status writeBack(const QString &path, data::Recordset &osgecici, const Layout &l
     const auto unreadable = [&failure, &path] {
         return failure(shownPath(path) + QStringLiteral(" dosyasına yazılacak kayıtlar okunamadı."));
     };
-    const qsizetype lineBytes = lineWidth(layout) + 2;
+    const qsizetype lineBytes = layout.lineBytes();
     // A table whose rows cannot be listed is not an empty one: the file would lose every
     // sheet, so the failure is told and the file is left as it was.
     const Result<int> rows = osgecici.countRows();
@@ -279,12 +192,12 @@ Status ImportSheetsSingle(const QString &path, data::Database &db, data::Records
 
 Status WriteBackSheetsMulti(const QString &path, data::Recordset &osgecici)
 {
-    return writeBack(path, osgecici, kMulti);
+    return writeBack(path, osgecici, MultiCourseSheet);
 }
 
 Status WriteBackSheetsSingle(const QString &path, data::Recordset &osgecici)
 {
-    return writeBack(path, osgecici, kSingle);
+    return writeBack(path, osgecici, SingleCourseSheet);
 }
 
 } // namespace tezra::sheets

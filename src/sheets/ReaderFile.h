@@ -11,9 +11,8 @@ class Recordset;
 
 namespace tezra::sheets {
 
-// The reader's data file: one sheet a line in fixed columns, Windows-1254 bytes, CR LF.
-// Multi-course: name 1-20, number 21-30, booklet 31, answers 32-281 (283 bytes a line).
-// Single-course: name 1-20, number 21-31, booklet 32, answers 33-132 (134 bytes a line).
+// The reader's data file: one sheet a line in the fixed columns of SheetLayout.h, Windows-1254
+// bytes, CR LF.
 //
 // The imports replace all rows of OSGECICI (the recordset given, over all rows of the table,
 // on the connection db) by the sheets of the file, in one transaction: a file that cannot be

@@ -54,7 +54,6 @@ EditorLayout multiCourseSheetLayout()
     layout.boxes = sheetBoxes(10, QStringLiteral("E_Kit"), false, QStringLiteral("A"), 5);
     layout.nameSearchBox = box::name;
     layout.padSlicesInBoxes = true;
-    layout.usesDeletePrefix = true;
     return layout;
 }
 
@@ -64,7 +63,6 @@ EditorLayout singleCourseSheetLayout()
     layout.boxes = sheetBoxes(11, QStringLiteral("E_Kt"), true, QString(), 2);
     layout.nameSearchBox = box::name;
     layout.numberSearchBox = box::number;
-    layout.usesDeletePrefix = true;
     layout.lastRowWhenPositionMissing = true;
     return layout;
 }
@@ -92,14 +90,19 @@ QString notStored()
 {
     return QStringLiteral("Kayıt saklanamadı.") + LineBreak + QStringLiteral("Lütfen tekrar deneyiniz.");
 }
+QString databaseInUse()
+{
+    return QStringLiteral("Veritabanına şu anda yazılamıyor.") + LineBreak
+           + QStringLiteral("Başka bir programın veritabanını kullanmadığını denetleyip tekrar deneyiniz.");
+}
 QString notDeleted()
 {
     return QStringLiteral("Kayıt silinemedi.") + LineBreak + QStringLiteral("Lütfen tekrar deneyiniz.");
 }
 } // namespace messages
 
-RecordEditor::RecordEditor(EditorLayout layout, QString *deletePrefix)
-    : layout_(std::move(layout)), deletePrefix_(deletePrefix)
+RecordEditor::RecordEditor(EditorLayout layout)
+    : layout_(std::move(layout))
 {
     for (int i = 0; i < layout_.boxes.size(); ++i)
         boxes.append(QString());
@@ -277,7 +280,9 @@ void RecordEditor::save()
         return;
     }
     if (!rs_ || !rs_->isOpen() || !writeBoxes()) {
-        ui().message(messages::notStored(), MessageIcon::Warning);
+        // The boxes keep what was typed, so the same save can be tried again.
+        const bool inUse = rs_ && rs_->databaseHeldElsewhere();
+        ui().message(inUse ? messages::databaseInUse() : messages::notStored(), MessageIcon::Warning);
         return;
     }
     if (layout_.padSlicesInBoxes) {
@@ -294,18 +299,13 @@ void RecordEditor::save()
     buttons = buttonPattern(ButtonPattern::Cleared);
 }
 
-void RecordEditor::remove()
+void RecordEditor::remove(const QString &notice)
 {
-    QString prefix;
-    if (layout_.usesDeletePrefix && deletePrefix_) {
-        prefix = *deletePrefix_;
-        deletePrefix_->clear();
-    }
     if (!(rs_ && rs_->hasCurrent())) {
         ui().message(messages::noRecords(), MessageIcon::Warning);
         return;
     }
-    const Answer answer = ui().question(prefix + messages::deleteQuestion(), Buttons::OkCancel, MessageIcon::Warning);
+    const Answer answer = ui().question(notice + messages::deleteQuestion(), Buttons::OkCancel, MessageIcon::Warning);
     if (answer == Answer::Ok) {
         if (!rs_->deleteCurrent().ok()) {
             ui().message(messages::notDeleted(), MessageIcon::Warning);

@@ -60,8 +60,6 @@ struct EditorLayout {
     int numberSearchBox = -1;
     // "Kaydet" puts each slice, filled up with blanks to its length, back into its box.
     bool padSlicesInBoxes = false;
-    // The delete question begins with the shared prefix (the notice of a key assignment).
-    bool usesDeletePrefix = false;
     // Where the editor goes when the position handed back by the grid names no row: stay on
     // the current row, or go to the last one.
     bool lastRowWhenPositionMissing = false;
@@ -98,6 +96,7 @@ QString incomplete();       // "Eksik bilgi girişi yaptınız"
 QString deleteQuestion();   // "Bu kayıt silinecek"
 QString notStored();
 QString notDeleted();
+QString databaseInUse(); // another program holds the database
 } // namespace messages
 
 // The picture buttons of the editors.
@@ -118,9 +117,7 @@ enum class EditorAction {
 
 class RecordEditor {
 public:
-    // deletePrefix: the shared text put before the delete question, emptied by every question;
-    // used only when the layout says so.
-    explicit RecordEditor(EditorLayout layout, QString *deletePrefix = nullptr);
+    explicit RecordEditor(EditorLayout layout);
     ~RecordEditor();
     RecordEditor(RecordEditor &&) noexcept;
 
@@ -158,7 +155,8 @@ public:
     void clear();        // "Temizle"
     void beginNew();     // "Yeni Kayıt"
     void save();         // "Kaydet"
-    void remove();       // "Sil"
+    // "Sil"; the question begins with the notice given (that of a key assignment).
+    void remove(const QString &notice = QString());
     void searchName();   // "Ara" beside the name
     void searchNumber(); // "Ara" beside the number
     // Runs the action of a button; "Tablo" and "Çıkış" are the window's and do nothing here.
@@ -188,7 +186,6 @@ private:
     bool writeBoxes();
 
     EditorLayout layout_;
-    QString *deletePrefix_ = nullptr;
     data::Recordset *rs_ = nullptr;
     data::Database *db_ = nullptr;
     std::unique_ptr<data::Recordset> searchRs_;

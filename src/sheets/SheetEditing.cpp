@@ -22,14 +22,14 @@ QString sheetTableMissingMessage()
            QStringLiteral("Lütfen dosya bakımını yapıp tekrar deneyiniz.");
 }
 
-KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor)
+KontrolOutcome importForMultiCourseFrame(MainServices &services, QString &readerFilePath, RecordEditor &editor)
 {
     // Data1 may have been opened anew since the last import (file maintenance does so).
     editor.setRecordset(nullptr);
     editor.clear();
 
     const QString path = services.fileDialog().ShowOpen(QStringLiteral("Dosya Aç"), QString(), FileKind::ReaderData);
-    services.readerFilePath() = path;
+    readerFilePath = path;
     if (path.isEmpty())
         return KontrolOutcome::Stopped;
     if (!QFileInfo(path).isFile()) {
@@ -112,7 +112,7 @@ QString assignedNotice()
 void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
 {
     const QString booklet = editor.boxes.at(box::booklet);
-    if (booklet.size() != 1 || booklet.at(0) < u'A' || booklet.at(0) > u'E')
+    if (!bookletOf(booklet))
         return;
     const QString examNo = services.examState().examNo(mode);
     if (mode == ExamMode::Multi && examNo.isEmpty()) {
@@ -131,14 +131,13 @@ void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor)
     data::Recordset *cevap = (mode == ExamMode::Multi ? store.datPrimaryRS() : store.data3()).recordset();
     data::Recordset *gecici = mode == ExamMode::Multi ? store.geciciCevap(ExamMode::Multi) : nullptr;
     ensureKeyRow(cevap, examNo).ignore();
-    if (Status saved = saveKey(cevap, gecici, examNo, mode, booklet.at(0).unicode() - u'A', keys); !saved) {
+    if (Status saved = saveKey(cevap, gecici, examNo, mode, *bookletOf(booklet), keys); !saved) {
         ui().message(saved.message(), MessageIcon::Warning);
         return;
     }
     if (!editor.showsCurrentRow())
         return;
-    services.deletePromptPrefix() = assignedNotice();
-    editor.remove();
+    editor.remove(assignedNotice());
 }
 
 } // namespace tezra::sheets

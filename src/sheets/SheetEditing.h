@@ -31,15 +31,16 @@ class RecordEditor;
 void assignAsKey(MainServices &services, ExamMode mode, RecordEditor &editor);
 
 // "&Kontrol" in the multi-course mode, after the menus are locked, up to the showing of the
-// frame: the frame's state cleared, the file asked for (the answer, empty included, kept as ReaderFilePath) and
-// imported into OSGECICI through Data1, whose first sheet the editor then shows.
+// frame: the frame's state cleared, the file asked for (the answer, empty included, kept in
+// readerFilePath, the path of the reader file chosen last) and imported into OSGECICI
+// through Data1, whose first sheet the editor then shows.
 enum class KontrolOutcome {
     Stopped,  // cancelled, no such file, or the import failed (told): the caller hides the frame,
               // unlocks the menus and sets the caption
     NoSheets, // "Dosyada bilgi bulunmamaktadır" shown, the menus unlocked, the caption set
     Imported, // the first sheet shown; the frame opens with the file's path as its caption
 };
-KontrolOutcome importForMultiCourseFrame(MainServices &services, RecordEditor &editor);
+KontrolOutcome importForMultiCourseFrame(MainServices &services, QString &readerFilePath, RecordEditor &editor);
 
 // The first activation of the single-course form: asks for the file's name (default "DBS"),
 // appends ".dat", looks it up in the program folder and imports it into OSGECICI of the

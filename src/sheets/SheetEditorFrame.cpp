@@ -2,7 +2,7 @@
 
 #include "services/MainServices.h"
 #include "sheets/QtRecordEditorPanel.h"
-#include "sheets/QtSheetEditorParts.h"
+#include "sheets/QtSheetBoxes.h"
 #include "sheets/SheetEditing.h"
 #include "sheets/SingleSheetWindow.h"
 
@@ -13,8 +13,8 @@
 
 namespace tezra::sheets {
 
-SheetEditorFrame::SheetEditorFrame(MainServices &services, QWidget *parent)
-    : QGroupBox(parent), services_(services), editor_(multiCourseSheetLayout(), &services.deletePromptPrefix())
+SheetEditorFrame::SheetEditorFrame(MainServices &services, QString &readerFilePath, QWidget *parent)
+    : QGroupBox(parent), services_(services), readerFilePath_(readerFilePath), editor_(multiCourseSheetLayout())
 {
     setObjectName(QStringLiteral("Frame2"));
     QFont font(QStringLiteral("Arial"));
@@ -78,7 +78,7 @@ void SheetEditorFrame::kontrol_Click(MainServices &services, SheetEditorFrame *f
 
 void SheetEditorFrame::importAndShow()
 {
-    switch (importForMultiCourseFrame(services_, editor_)) {
+    switch (importForMultiCourseFrame(services_, readerFilePath_, editor_)) {
     case KontrolOutcome::Stopped:
         panel_->showEditor();
         hide();
@@ -89,7 +89,7 @@ void SheetEditorFrame::importAndShow()
         panel_->showEditor();
         return;
     case KontrolOutcome::Imported:
-        setTitle(services_.readerFilePath());
+        setTitle(readerFilePath_);
         panel_->showEditor();
         show();
         raise();
@@ -108,7 +108,7 @@ void SheetEditorFrame::Form_Activate()
 {
     if (!isVisible())
         return;
-    editor_.showPosition(services_.selectedPosition());
+    editor_.showPosition(returnPosition_);
     panel_->showEditor();
 }
 
@@ -119,7 +119,7 @@ void SheetEditorFrame::Command24_Click()
 
 void SheetEditorFrame::Image1_Click()
 {
-    const bool written = writeBackSheets(ExamMode::Multi, services_.readerFilePath(), editor_.recordset(), editor_);
+    const bool written = writeBackSheets(ExamMode::Multi, readerFilePath_, editor_.recordset(), editor_);
     panel_->showEditor();
     if (!written)
         return;
@@ -130,7 +130,7 @@ void SheetEditorFrame::Image1_Click()
 
 void SheetEditorFrame::Image11_Click()
 {
-    openGrid(services_, ExamMode::Multi, window(), editor_, *panel_);
+    returnPosition_ = openGrid(services_, ExamMode::Multi, window(), editor_, *panel_);
 }
 
 } // namespace tezra::sheets

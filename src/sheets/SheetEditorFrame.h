@@ -3,6 +3,8 @@
 #include "sheets/RecordEditor.h"
 
 #include <QGroupBox>
+#include <QString>
+#include <QVariant>
 
 #include <array>
 
@@ -24,7 +26,9 @@ class RecordEditorPanel;
 class SheetEditorFrame : public QGroupBox {
     Q_OBJECT
 public:
-    SheetEditorFrame(MainServices &services, QWidget *parent);
+    // readerFilePath: the path of the reader file chosen last, which "&Kontrol" sets and "Çıkış"
+    // writes back into; the evaluations share it (the main window owns it).
+    SheetEditorFrame(MainServices &services, QString &readerFilePath, QWidget *parent);
 
     // "&Kontrol" in either mode (the main window places the frame first): the multi-course
     // mode imports the chosen reader file into this frame, the single-course mode opens the
@@ -33,8 +37,11 @@ public:
 
     // ShowSheetRecord: the current sheet of Data1 into the boxes.
     void ShowSheetRecord();
-    // The main window's activation while the frame shows: the sheet at SelectedPosition.
+    // The main window's activation while the frame shows: the sheet at the position the grid
+    // handed back last (returnPosition).
     void Form_Activate();
+    const QVariant &returnPosition() const { return returnPosition_; }
+    void setReturnPosition(const QVariant &position) { returnPosition_ = position; }
 
     RecordEditor &editor() { return editor_; }
     RecordEditorPanel *panel() const { return panel_; }
@@ -50,6 +57,8 @@ private:
     void importAndShow();
 
     MainServices &services_;
+    QString &readerFilePath_;
+    QVariant returnPosition_;
     RecordEditor editor_;
     RecordEditorPanel *panel_ = nullptr;
     std::array<QLineEdit *, 8> txtFi_{};

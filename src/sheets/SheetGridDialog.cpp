@@ -18,8 +18,8 @@
 
 namespace tezra::sheets {
 
-SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner)
-    : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), services_(services),
+SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner, const QVariant &position)
+    : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), startPosition_(position),
       osgecici_(services.programFolder(), mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase,
                 QStringLiteral("OSGECICI"))
 {
@@ -120,15 +120,16 @@ SheetGridDialog::~SheetGridDialog()
     grid_->setModel(nullptr);
 }
 
-void SheetGridDialog::showModal(MainServices &services, ExamMode mode, QWidget *owner)
+int SheetGridDialog::showModal(MainServices &services, ExamMode mode, QWidget *owner, const QVariant &position)
 {
-    SheetGridDialog grid(services, mode, owner);
+    SheetGridDialog grid(services, mode, owner, position);
     if (!grid.osgecici_.isOpen()) {
         // datPrimaryRS_Error: the table cannot be opened; the window shows no rows.
         ui().message(QStringLiteral("Bu sınav değerlendirilmemiş"));
     }
     grid.setWindowState(grid.windowState() | Qt::WindowMaximized);
     grid.exec();
+    return grid.chosenPosition();
 }
 
 int SheetGridDialog::currentPosition() const
@@ -169,8 +170,7 @@ void SheetGridDialog::showEvent(QShowEvent *event)
     // Form_Activate: the row the editor stood on; a position that names no row becomes the
     // nearest one (the first for an empty value or -1, the last past the end).
     activated_ = true;
-    const QVariant &selected = services_.selectedPosition();
-    setCurrentPosition(selected.isValid() && !selected.isNull() ? selected.toInt() : 0);
+    setCurrentPosition(startPosition_.isValid() && !startPosition_.isNull() ? startPosition_.toInt() : 0);
 }
 
 void SheetGridDialog::cmdClose_Click()
@@ -183,7 +183,7 @@ void SheetGridDialog::done(int result)
     // Form_Unload, however the window closes: the position of its current row.
     if (!unloaded_) {
         unloaded_ = true;
-        services_.selectedPosition() = currentPosition();
+        chosen_ = currentPosition();
     }
     QDialog::done(result);
 }

@@ -17,17 +17,21 @@ namespace tezra::sheets {
 class SheetTableModel;
 
 // FrmGrid and FrmGridD "Son Kontrol": every read sheet of OSGECICI of the mode's database at
-// once, read-only, on a connection of the window's own. It opens on the sheet at
-// SelectedPosition and, however it closes, leaves the position of its current sheet there.
+// once, read-only, on a connection of the window's own. It opens on the sheet at the position
+// it is given and, however it closes, hands back the position of its current sheet.
 class SheetGridDialog : public QDialog {
     Q_OBJECT
 public:
-    SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner);
+    // position: the row to open on, counted from 0; one that names no row becomes the nearest
+    // (the first for an invalid or null value or -1, the last past the end).
+    SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner, const QVariant &position);
     ~SheetGridDialog() override;
 
-    // "Tablo" of a sheet editor: SelectedPosition holds the editor's position; shows the grid
-    // modally and returns when it closes, SelectedPosition then holding the grid's.
-    static void showModal(MainServices &services, ExamMode mode, QWidget *owner);
+    // "Tablo" of a sheet editor: shows the grid modally on the editor's position and returns
+    // when it closes, with the grid's.
+    [[nodiscard]] static int showModal(MainServices &services, ExamMode mode, QWidget *owner, const QVariant &position);
+    // The position the grid handed back when it closed; -1 on an empty table.
+    int chosenPosition() const { return chosen_; }
 
     QTableView *grid() const { return grid_; }
     SheetTableModel *model() const { return model_; }
@@ -46,7 +50,8 @@ protected:
 private:
     void datPrimaryRS_Reposition();
 
-    MainServices &services_;
+    const QVariant startPosition_;
+    int chosen_ = -1;
     DataControl osgecici_;
     SheetTableModel *model_ = nullptr;
     QTableView *grid_ = nullptr;

@@ -5,7 +5,7 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/QtRecordEditorPanel.h"
-#include "sheets/QtSheetEditorParts.h"
+#include "sheets/QtSheetBoxes.h"
 #include "sheets/SheetEditing.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtRecordNavigator.h"
@@ -37,7 +37,7 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
     : QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint),
       services_(services), datPrimaryRS_(services.programFolder(), files::singleDatabase, QStringLiteral("OSGECICI")),
-      editor_(singleCourseSheetLayout(), &services.deletePromptPrefix())
+      editor_(singleCourseSheetLayout())
 {
     setObjectName(QStringLiteral("frmDBSGECICI"));
     setWindowTitle(QStringLiteral("Okunan Kağıtların Kontrolü"));
@@ -149,7 +149,7 @@ void SingleSheetWindow::Form_Activate()
         ReaderFileNameSingle = *path;
         return;
     }
-    editor_.showPosition(services_.selectedPosition());
+    editor_.showPosition(returnPosition_);
     panel_->showEditor();
 }
 
@@ -165,7 +165,7 @@ void SingleSheetWindow::Image1_Click()
 
 void SingleSheetWindow::Image11_Click()
 {
-    openGrid(services_, ExamMode::Single, this, editor_, *panel_);
+    returnPosition_ = openGrid(services_, ExamMode::Single, this, editor_, *panel_);
 }
 
 void SingleSheetWindow::closeEvent(QCloseEvent *event)

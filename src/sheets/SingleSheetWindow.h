@@ -4,6 +4,7 @@
 #include "sheets/RecordEditor.h"
 
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -33,8 +34,8 @@ public:
     static void showFor(MainServices &services, QWidget *owner);
     static SingleSheetWindow *openWindow();
 
-    // Form_Activate: the import at the first activation, afterwards the sheet at
-    // SelectedPosition.
+    // Form_Activate: the import at the first activation, afterwards the sheet at the position
+    // the grid handed back last.
     void Form_Activate();
 
     RecordEditor &editor() { return editor_; }
@@ -55,6 +56,7 @@ private:
     MainServices &services_;
     DataControl datPrimaryRS_;
     RecordEditor editor_;
+    QVariant returnPosition_;
     RecordEditorPanel *panel_ = nullptr;
     ReturnWatcher *returns_ = nullptr;
     std::array<QLineEdit *, 6> txtFields_{}; // 0, 1, 3, 4, 5

@@ -372,10 +372,10 @@ TEST(AnalysisModel, RandomExamsStoredThroughTheCommand)
         app.state.answerKeys(mode) = e.keys;
         for (int k = 1; k <= 30; ++k) {
             const bool slot = k <= int(e.courses.size());
-            app.state.courseTable[1][std::size_t(k)] = slot ? e.courses[std::size_t(k - 1)].first : QStringLiteral(" ");
-            app.state.courseTable[2][std::size_t(k)] = slot ? e.courses[std::size_t(k - 1)].second : 0;
+            app.state.setCourse(k, {slot ? e.courses[std::size_t(k - 1)].first : QStringLiteral(" "),
+                                    slot ? e.courses[std::size_t(k - 1)].second : 0});
         }
-        app.state.courseNames[1] = e.courses[0].first;
+        app.state.firstCourseName = e.courses[0].first;
         app.state.singleCourseQuestionCount = QString::number(singleCount);
         ui.clear();
         ui.answerQuestion(Answer::Yes);

@@ -4,11 +4,14 @@
 
 #include "analysis/AnalysisCommand.h"
 #include "analysis/AnalysisRun.h"
+#include "analysis/FrekansReport.h"
 #include "analysis/QuestionAnalysis.h"
 #include "base/KeyCodes.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "reporting/ReportDocument.h"
+#include "reporting/ReportLoader.h"
 #include "services/DataStore.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
@@ -16,6 +19,9 @@
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -97,15 +103,12 @@ protected:
         ASSERT_TRUE(app.ok);
         CurrentExamState &s = app.state;
         s.multiCourseExamNo = u"7"_qs;
-        s.courseTable[1][1] = u"Türkçe"_qs;
-        s.courseTable[2][1] = 3;
-        s.courseTable[1][2] = u" "_qs;
-        s.courseTable[2][2] = 0;
-        s.courseTable[1][3] = u"Matematik"_qs;
-        s.courseTable[2][3] = 2;
+        s.setCourse(1, {u"Türkçe"_qs, 3});
+        s.setCourse(2, {u" "_qs, 0});
+        s.setCourse(3, {u"Matematik"_qs, 2});
         s.answerKeysMulti = {u"ABCDE"_qs, u"EDCBA"_qs, QString(), QString(), QString()};
         s.singleCourseExamNo = u"12"_qs;
-        s.courseNames[1] = u"Kimya"_qs;
+        s.firstCourseName = u"Kimya"_qs;
         s.singleCourseQuestionCount = u"4"_qs;
         s.answerKeysSingle = {u"ABCD"_qs, u"XFGA"_qs, QString(), QString(), QString()};
     }
@@ -316,6 +319,8 @@ TEST_F(AnalysisCommand, ADatabaseErrorKeepsThePreviousAnalysis)
     EXPECT_TRUE(app.statusText.isEmpty());
     expectCommonEnd();
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
+    // The main window's own recordset sees the old row again, too.
+    EXPECT_EQ(rowCount(app.store().frekans(ExamMode::Multi)), 1);
 
     // Another program writing the file: the analysis cannot begin.
     ui.clear();
@@ -402,8 +407,7 @@ TEST_F(FrekansWriter, MissingFieldsAndRefusedValuesArePassedOver)
     rows[1].course = u"Matematik"_qs; // longer than the field
     rows[1].position = 2;
     rows[1].options[0] = 7;
-    std::unique_ptr<data::Recordset> rs = table(*db, u"Frekans"_qs);
-    ASSERT_TRUE(analysis::writeFrekansRows(*rs, rows).ok());
+    ASSERT_TRUE(analysis::writeFrekansRows(*db, rows).ok());
     EXPECT_EQ(frekansLines(*db),
               (QStringList{u"A|Fizik|1|-|-|-|-|-|-|-|-|12.5|-|-|-|-|-|-|-|"_qs + QVariant(double(float(1.0 / 3))).toString()
                                + u"|-|-|-"_qs,
@@ -411,3 +415,85 @@ TEST_F(FrekansWriter, MissingFieldsAndRefusedValuesArePassedOver)
 }
 
 } // namespace
+
+namespace {
+
+// The report definitions of the repository, copied into the program folder as the build does.
+bool copyDefinitions(const QString &programFolder)
+{
+    const QString target = reporting::reportsFolder(programFolder);
+    return QDir().mkpath(target)
+           && QFile::copy(QStringLiteral(TEZRA_SOURCE_DIR "/reports/Frekans.json"), target + u"/Frekans.json"_qs);
+}
+
+// The text boxes of a page, in the order laid out.
+QStringList pageTexts(reporting::ReportDocument &doc, int page)
+{
+    QStringList out;
+    for (const reporting::ReportBox &b : doc.page(page).boxes) {
+        if (b.kind == reporting::ReportBox::Kind::Text && !b.text.isEmpty())
+            out.append(b.inverted ? u"[" + b.text + u"]" : b.text);
+    }
+    return out;
+}
+
+} // namespace
+
+// The report of a fresh analysis, on its own connection: the header lines, one group per
+// exact booklet letter, the rows of two course slots of one name under one heading, the
+// keyed option white on black.
+TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
+{
+    ASSERT_TRUE(copyDefinitions(app.folder.path()));
+    app.state.setCourse(3, {u"TÜRKÇE"_qs, 1}); // the same name as slot 1, in capitals
+    app.state.answerKeysMulti[0] = u"ABCX"_qs;
+    app.state.institutionNameMulti = u"Tıp Fakültesi"_qs;
+    app.state.examDateMulti = u"01.07.2026"_qs;
+    app.state.multiCourseExamNo = u"7 "_qs;
+    addResults(ExamMode::Multi, u"7 "_qs, {{u"A"_qs, u"ABCX"_qs, 1}, {u"a"_qs, u"BBBB"_qs, 2}, {u"A"_qs, u"Cb  "_qs, 3}});
+    ASSERT_TRUE(run(Answer::Yes));
+
+    Result<analysis::FrekansReport> report = analysis::loadFrekansReport(app.folder.path(), ExamMode::Multi, app.state);
+    ASSERT_TRUE(report.ok()) << report.message().toStdString();
+    reporting::ReportDocument &doc = *report->document;
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QStringList texts = pageTexts(doc, 0);
+    const QStringList headings{u"S No"_qs, u"Doğru"_qs, u"A"_qs, u"%"_qs, u"B"_qs, u"%"_qs, u"C"_qs, u"%"_qs, u"D"_qs,
+                               u"%"_qs, u"E"_qs, u"%"_qs, u"Boş"_qs, u"%"_qs, u"Geç."_qs, u"%"_qs, u"Zor."_qs, u"Ayır."_qs};
+    QStringList expected{u"Tıp Fakültesi"_qs, u"01.07.2026 Tarihinde yapılan 7 numaralı Sınav"_qs, u"Kitapçık"_qs, u"A"_qs,
+                         u"Bölüm"_qs, u"Türkçe"_qs};
+    expected += headings;
+    // Positions 1 to 3 of Türkçe and 4 of TÜRKÇE: N = 2, no groups (n = 0).
+    expected += QStringList{u"1"_qs, u"A"_qs, u"[1]"_qs, u"[50,0]"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs,
+                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"2"_qs, u"B"_qs, u"0"_qs, u"0,0"_qs, u"[2]"_qs, u"[100,0]"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,
+                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"3"_qs, u"C"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"[1]"_qs, u"[100,0]"_qs, u"0"_qs,
+                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"4"_qs, u"X"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,
+                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    ASSERT_GE(texts.size(), expected.size()) << texts.join(u" | ").toStdString();
+    EXPECT_EQ(texts.mid(0, expected.size()), expected) << texts.join(u" | ").toStdString();
+    // Then booklet "a" as a group of its own, without a key.
+    const QStringList rest = texts.mid(expected.size());
+    ASSERT_GE(rest.size(), 4);
+    EXPECT_EQ(rest.mid(0, 4), (QStringList{u"Kitapçık"_qs, u"a"_qs, u"Bölüm"_qs, u"Türkçe"_qs}));
+    EXPECT_FALSE(rest.join(u' ').contains(u'[')) << "no key, no highlight";
+}
+
+// No table to read: the report still opens with its page header; a definition that does not
+// load says which file.
+TEST_F(AnalysisCommand, TheReportWithoutDataAndWithoutDefinition)
+{
+    Result<analysis::FrekansReport> missing = analysis::loadFrekansReport(app.folder.path(), ExamMode::Multi, app.state);
+    ASSERT_FALSE(missing.ok());
+    EXPECT_TRUE(missing.message().contains(u"Frekans.json"_qs)) << missing.message().toStdString();
+
+    ASSERT_TRUE(copyDefinitions(app.folder.path()));
+    app.state.singleCourseExamNo = u" 12"_qs;
+    ASSERT_TRUE(db(ExamMode::Single).execute(u"DROP TABLE \"Frekans\""_qs).ok());
+    Result<analysis::FrekansReport> report = analysis::loadFrekansReport(app.folder.path(), ExamMode::Single, app.state);
+    ASSERT_TRUE(report.ok()) << report.message().toStdString();
+    EXPECT_EQ(report->document->rows().rowCount(), 0);
+    EXPECT_EQ(pageTexts(*report->document, 0), QStringList{u" Tarihinde yapılan 12 numaralı Ders Başarı Sınavı"_qs});
+}

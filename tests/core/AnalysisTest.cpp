@@ -1,7 +1,9 @@
 // The question analysis on small exams worked out by hand: counts, percentages, the 27 %
 // groups, difficulty and discrimination, and the order of the rows.
 
+#include "analysis/FrekansReport.h"
 #include "analysis/QuestionAnalysis.h"
+#include "services/CurrentExamState.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
@@ -326,4 +328,35 @@ TEST(SingleCourseAnalysis, QuestionCountIsTheLeadingNumberOfItsText)
     ASSERT_EQ(out.size(), 101u);
     EXPECT_EQ(line(out[99]), u"A||100|C|0 0 1 0 0|0 0|0 0 100 0 0|0 0|- -|- - -"_s);
     EXPECT_EQ(line(out[100]), u"A||101| |0 0 0 0 0|0 0|0 0 0 0 0|0 0|- -|- - -"_s);
+}
+
+TEST(FrekansReport, HeaderTextsOfEitherMode)
+{
+    CurrentExamState state;
+    state.institutionNameMulti = QStringLiteral("Tıp Fakültesi");
+    state.examDateMulti = QStringLiteral("12.06.2026");
+    state.multiCourseExamNo = QStringLiteral(" 7  ");
+    state.institutionNameSingle = QStringLiteral("Yüksekokul");
+    state.singleCourseExamNo = QStringLiteral("12");
+    const FrekansTexts multi = frekansTexts(ExamMode::Multi, state);
+    EXPECT_EQ(multi.text7, u"Tıp Fakültesi"_s);
+    EXPECT_EQ(multi.text14, u"12.06.2026 Tarihinde yapılan 7 numaralı Sınav"_s);
+    // An empty date: the line begins with the blank of " Tarihinde yapılan ".
+    const FrekansTexts single = frekansTexts(ExamMode::Single, state);
+    EXPECT_EQ(single.text7, u"Yüksekokul"_s);
+    EXPECT_EQ(single.text14, u" Tarihinde yapılan 12 numaralı Ders Başarı Sınavı"_s);
+}
+
+// Rows as the index Kitap gives them (letters and course names without regard to case):
+// each exact booklet letter prints as a group of its own, and a course in two spellings as one
+// group under the spelling its first row has.
+TEST(FrekansReport, PrintOrderKeepsExactLettersAndOneGroupPerCourseName)
+{
+    const std::vector<QString> booklets{u"A"_s, u"a"_s, u"A"_s, u"a"_s, u"A"_s, u"B"_s, u"B"_s};
+    const std::vector<QString> courses{u"Fizik"_s, u"Fizik"_s, u"FİZİK"_s, u"FİZİK"_s, u"Kimya"_s, u"FİZİK"_s, u"fizik"_s};
+    const PrintOrder order = frekansPrintOrder(booklets, courses);
+    EXPECT_EQ(order.rows, (std::vector<int>{0, 2, 4, 1, 3, 5, 6}));
+    EXPECT_EQ(order.courseShown,
+              (std::vector<QString>{u"Fizik"_s, u"Fizik"_s, u"Kimya"_s, u"Fizik"_s, u"Fizik"_s, u"FİZİK"_s, u"FİZİK"_s}));
+    EXPECT_TRUE(frekansPrintOrder({}, {}).rows.empty());
 }

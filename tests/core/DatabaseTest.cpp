@@ -1,6 +1,7 @@
 // Connections, definitions, values, compaction and transactions of the data layer.
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "support/DataFixture.h"
 #include "support/Printers.h"
@@ -9,6 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -24,6 +31,55 @@ using tezra::test::indexNames;
 namespace {
 
 using F = FieldDef;
+
+// A file or folder this process cannot write while the object lives: the write bits of its
+// mode are taken away and, since file modes do not stop a process of root, the immutable flag
+// of the file system is set as well. refused() tells whether a write is really refused here.
+class Unwritable {
+public:
+    explicit Unwritable(QString path) : path_(std::move(path)), folder_(QFileInfo(path_).isDir())
+    {
+        mode_ = QFile::permissions(path_);
+        QFile::setPermissions(path_, mode_ & ~(QFile::WriteOwner | QFile::WriteUser | QFile::WriteGroup | QFile::WriteOther));
+        immutable(true);
+    }
+    ~Unwritable()
+    {
+        immutable(false);
+        QFile::setPermissions(path_, mode_);
+    }
+    Unwritable(const Unwritable &) = delete;
+    Unwritable &operator=(const Unwritable &) = delete;
+
+    bool refused() const
+    {
+        const QByteArray name = QFile::encodeName(folder_ ? path_ + QStringLiteral("/probe") : path_);
+        const int fd = ::open(name.constData(), folder_ ? O_WRONLY | O_CREAT | O_EXCL : O_WRONLY, 0600);
+        if (fd < 0)
+            return true;
+        ::close(fd);
+        if (folder_)
+            ::unlink(name.constData());
+        return false;
+    }
+
+private:
+    void immutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_NONBLOCK | (folder_ ? O_DIRECTORY : 0));
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    QString path_;
+    bool folder_;
+    QFile::Permissions mode_;
+};
 
 class DatabaseTest : public test::DataFixture {
 protected:
@@ -55,17 +111,18 @@ TEST_F(DatabaseTest, OpeningAMissingFileFailsAndCreatesNoFile)
 
 TEST_F(DatabaseTest, AFileThatIsNoDatabaseFailsAndStaysByteForByte)
 {
-    QByteArray jet(4096, '\0');
-    jet.replace(0, 19, QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 19));
-    for (int i = 19; i < jet.size(); ++i)
-        jet[i] = char((i * 37) & 0xFF);
+    // Pages of bytes under a header that is not SQLite's.
+    QByteArray foreign(4096, '\0');
+    foreign.replace(0, 16, QByteArray("\x00\x01\x00\x00Not a databa", 16));
+    for (int i = 16; i < foreign.size(); ++i)
+        foreign[i] = char((i * 37) & 0xFF);
     QByteArray damaged("SQLite format 3\0", 16);
     damaged += QByteArray(200, '\xFF');
     const struct {
         const char *what;
         QByteArray bytes;
     } cases[] = {
-        {"an old .mdb renamed to .db", jet},
+        {"a binary file that is not an SQLite database", foreign},
         {"a text file", QByteArray("S_NO;TARIH\r\n1;01.02.2024\r\n")},
         {"an empty file", QByteArray()},
         {"a damaged header", damaged},
@@ -710,6 +767,314 @@ TEST_F(DatabaseTest, IndexesMadeInsideALargeTransactionKeepTheirOrderAndNames)
     ASSERT_TRUE(db->dropTable(u"oss1"_qs).ok());
     ASSERT_TRUE(db->commit().ok());
     EXPECT_EQ(db->tableNames(), QStringList{u"baska"_qs});
+}
+
+// ---------------------------------------------------------------------------------------
+// Databases that cannot be written
+
+// A transaction on a database that cannot be written fails at its start, with the reason in
+// Turkish; reading goes on, and nothing of the file changes.
+TEST_F(DatabaseTest, ATransactionOnADatabaseThatCannotBeWrittenFailsAtItsStart)
+{
+    {
+        auto db = create();
+        makeNames(*db, u"t"_qs, {u"Ali"_qs, u"Veli"_qs});
+    }
+    const QString file = path(u"test.db"_qs);
+    for (const bool wholeFolder : {false, true}) {
+        SCOPED_TRACE(wholeFolder ? "a folder of mode 0555" : "a file of mode 0444");
+        const QByteArray before = bytesOf(u"test.db"_qs);
+        Unwritable unwritable(wholeFolder ? dir.path() : file);
+        if (!unwritable.refused())
+            GTEST_SKIP() << "this file system lets the process write whatever the mode";
+        auto db = open();
+        ASSERT_TRUE(db);
+        auto rs = table(*db, u"t"_qs);
+        ASSERT_TRUE(rs);
+
+        const Status begun = db->beginTransaction();
+        EXPECT_FALSE(begun.ok());
+        EXPECT_TRUE(begun.message().contains(u"veritabanına yazılamıyor"_qs)) << begun.message().toStdString();
+        EXPECT_TRUE(begun.message().startsWith(file)) << "it names the file";
+        EXPECT_FALSE(db->inTransaction());
+        Transaction t(*db);
+        EXPECT_FALSE(t.active());
+        // Reading goes on as before.
+        EXPECT_EQ(columnTexts(*rs, u"Ad"_qs), (QStringList{u"Ali"_qs, u"Veli"_qs}));
+        db.reset();
+        EXPECT_EQ(bytesOf(u"test.db"_qs), before);
+        EXPECT_EQ(filesInFolder(), QStringList{u"test.db"_qs}) << "no journal is left";
+    }
+    // Writable again, the same file takes a transaction.
+    auto db = open();
+    ASSERT_TRUE(db->beginTransaction().ok());
+    ASSERT_TRUE(db->commit().ok());
+}
+
+// ---------------------------------------------------------------------------------------
+// Replacing a table inside a transaction
+
+class TableReplacementTest : public DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        db = create();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(CreateMultiCourseResultsTable(*db, u"oss1"_qs).ok());
+        EnsureNumberIndex(*db, u"oss1"_qs);
+        ASSERT_TRUE(CreateBookletScoreIndex(*db, u"oss1"_qs).ok());
+        before = *db->tableDef(u"oss1"_qs);
+        fill(*db, u"oss1"_qs, u"Eski"_qs, 3);
+    }
+    // rows rows named "<stem> <i>" with their number and score, through a row writer.
+    static void fill(Database &db, const QString &table, const QString &stem, int rows)
+    {
+        Result<std::unique_ptr<RowWriter>> w =
+            RowWriter::open(db, table, {u"E_Adi"_qs, u"E_Grno"_qs, u"E_KPPUAN"_qs, u"E_KT"_qs});
+        ASSERT_TRUE(w.ok()) << w.message().toStdString();
+        for (int i = 0; i < rows; ++i) {
+            (*w)->setText(0, QStringLiteral("%1 %2").arg(stem).arg(i));
+            (*w)->setText(1, QString::number(1000 + i));
+            (*w)->setNumber(2, (i * 37) % 101);
+            (*w)->setText(3, u"A"_qs);
+            ASSERT_TRUE((*w)->addRow().ok());
+        }
+    }
+    // Every stored table and index, as "type name on table", read by the engine.
+    QStringList schema()
+    {
+        QStringList out;
+        sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+        sqlite3_stmt *stmt = nullptr;
+        sqlite3_prepare_v2(other, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name", -1, &stmt, nullptr);
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            QStringList row;
+            for (int i = 0; i < 3; ++i)
+                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
+            out.append(row.join(u' '));
+        }
+        sqlite3_finalize(stmt);
+        sqlite3_close(other);
+        return out;
+    }
+    QStringList names(Database &on)
+    {
+        auto rs = table(on, u"oss1"_qs);
+        return rs ? columnTexts(*rs, u"E_Adi"_qs) : QStringList{u"(no table)"_qs};
+    }
+    std::unique_ptr<Database> db;
+    TableDef before;
+};
+
+TEST_F(TableReplacementTest, TheReplacementTakesTheNameTheDefinitionAndTheIndexes)
+{
+    const QStringList schemaBefore = schema();
+    auto shown = table(*db, u"OSS1"_qs);
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->setIndex(u"E_Adi"_qs).ok());
+    ASSERT_TRUE(shown->moveFirst().ok());
+    EXPECT_EQ(shown->value(u"E_Adi"_qs).toString(), u"Eski 0"_qs);
+
+    ASSERT_TRUE(db->beginTransaction().ok());
+    Result<QString> replacement = db->createReplacement(u"OSS1"_qs);
+    ASSERT_TRUE(replacement.ok()) << replacement.message().toStdString();
+    EXPECT_NE(replacement->compare(u"oss1"_qs, Qt::CaseInsensitive), 0);
+    Result<TableDef> empty = db->tableDef(*replacement);
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(describe(empty->fields), describe(before.fields));
+    EXPECT_TRUE(empty->indexes.isEmpty()) << "filled without indexes, made once at the end";
+    fill(*db, *replacement, u"Yeni"_qs, 3000);
+    EXPECT_EQ(names(*db).size(), 3) << "the old table is untouched while the new one fills";
+    ASSERT_TRUE(db->replaceTable(u"oss1"_qs, *replacement).ok());
+    EXPECT_FALSE(db->hasTable(*replacement));
+    ASSERT_TRUE(db->commit().ok());
+
+    EXPECT_EQ(schema(), schemaBefore) << "same tables, same index names, on the same table";
+    Result<TableDef> after = db->tableDef(u"oss1"_qs);
+    ASSERT_TRUE(after.ok());
+    EXPECT_EQ(after->name, u"oss1"_qs);
+    EXPECT_EQ(describe(after->fields), describe(before.fields));
+    EXPECT_EQ(after->indexes, before.indexes);
+
+    // The recordset opened on the name before shows the new rows, in the order of its index.
+    ASSERT_TRUE(shown->isOpen());
+    ASSERT_TRUE(shown->moveFirst().ok());
+    EXPECT_EQ(shown->recordCount(), 3000);
+    EXPECT_EQ(shown->value(u"E_Adi"_qs).toString(), u"Yeni 0"_qs);
+    ASSERT_TRUE(shown->seek({u"YENİ 10"_qs}).ok());
+    EXPECT_FALSE(shown->noMatch());
+    EXPECT_EQ(shown->value(u"E_Grno"_qs).toString(), u"1010"_qs);
+    ASSERT_TRUE(shown->setIndex(u"Numara"_qs).ok());
+    ASSERT_TRUE(shown->seek({u"3999"_qs}).ok());
+    EXPECT_EQ(shown->value(u"E_Adi"_qs).toString(), u"Yeni 2999"_qs);
+
+    db->close();
+    auto check = open();
+    EXPECT_EQ(check->tableDef(u"oss1"_qs)->indexes, before.indexes);
+    EXPECT_EQ(names(*check).size(), 3000);
+}
+
+// Whatever ends the run before its commit, the old table stays whole and the replacement is gone.
+TEST_F(TableReplacementTest, ARunEndedBeforeItsCommitLeavesTheOldTableWhole)
+{
+    const QStringList schemaBefore = schema();
+    const QStringList namesBefore = names(*db);
+    const QByteArray bytesBefore = bytesOf(u"test.db"_qs);
+    enum class Ending { Killed, Closed, RolledBack };
+    const struct {
+        const char *what;
+        Ending ending;
+        bool replaced; // replaceTable has run before the end
+    } endings[] = {
+        {"killed while the new table fills", Ending::Killed, false},
+        {"killed after the swap, before the commit", Ending::Killed, true},
+        {"connection closed after the swap", Ending::Closed, true},
+        {"rolled back after the swap", Ending::RolledBack, true},
+    };
+    db.reset();
+    for (const auto &e : endings) {
+        SCOPED_TRACE(e.what);
+        const auto run = [&](Database &on) {
+            if (!on.beginTransaction().ok())
+                return false;
+            Result<QString> replacement = on.createReplacement(u"oss1"_qs);
+            if (!replacement)
+                return false;
+            fill(on, *replacement, u"Yeni"_qs, 3000);
+            return !e.replaced || on.replaceTable(u"oss1"_qs, *replacement).ok();
+        };
+        if (e.ending == Ending::Killed) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                Result<std::unique_ptr<Database>> mine = Database::open(path(u"test.db"_qs));
+                if (!mine || !run(**mine))
+                    _exit(3);
+                ::kill(::getpid(), SIGKILL);
+                _exit(4); // not reached
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            EXPECT_TRUE(QFileInfo::exists(path(u"test.db-journal"_qs))) << "the kill left a journal to roll back";
+        } else {
+            auto mine = open();
+            ASSERT_TRUE(run(*mine));
+            EXPECT_EQ(names(*mine).size(), e.replaced ? 3000 : 3);
+            if (e.ending == Ending::Closed)
+                mine->close();
+            else
+                ASSERT_TRUE(mine->rollback().ok());
+        }
+        auto check = open();
+        EXPECT_EQ(names(*check), namesBefore);
+        EXPECT_EQ(schema(), schemaBefore);
+        EXPECT_EQ(check->tableDef(u"oss1"_qs)->indexes, before.indexes);
+        check.reset();
+        EXPECT_EQ(bytesOf(u"test.db"_qs), bytesBefore);
+    }
+}
+
+TEST_F(TableReplacementTest, AReplacementThatCannotTakeThePlaceLeavesBothTables)
+{
+    // Outside a transaction neither step runs.
+    EXPECT_FALSE(db->createReplacement(u"oss1"_qs).ok());
+    ASSERT_TRUE(db->createTable(u"dar"_qs, {F::text(u"E_Adi"_qs, 20)}).ok());
+    EXPECT_FALSE(db->replaceTable(u"oss1"_qs, u"dar"_qs).ok());
+
+    ASSERT_TRUE(db->beginTransaction().ok());
+    EXPECT_FALSE(db->createReplacement(u"yok"_qs).ok());
+    EXPECT_FALSE(db->replaceTable(u"oss1"_qs, u"yok"_qs).ok());
+    EXPECT_FALSE(db->replaceTable(u"oss1"_qs, u"OSS1"_qs).ok()) << "a table does not replace itself";
+    // A replacement without the indexed fields: the indexes cannot be made on it, and both
+    // tables are back as they were, inside the transaction that goes on.
+    const Status refused = db->replaceTable(u"oss1"_qs, u"dar"_qs);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.message().startsWith(u"oss1 tablosu yenilenemedi"_qs)) << refused.message().toStdString();
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_TRUE(db->hasTable(u"dar"_qs));
+    EXPECT_EQ(names(*db).size(), 3);
+    EXPECT_EQ(db->tableDef(u"oss1"_qs)->indexes, before.indexes);
+    // A free name is found beside a name that is taken.
+    ASSERT_TRUE(db->createTable(u"oss1~yeni"_qs, {F::integer(u"x"_qs)}).ok());
+    Result<QString> replacement = db->createReplacement(u"oss1"_qs);
+    ASSERT_TRUE(replacement.ok());
+    EXPECT_EQ(*replacement, u"oss1~yeni2"_qs);
+    ASSERT_TRUE(db->commit().ok());
+    EXPECT_EQ(db->tableDef(u"oss1"_qs)->indexes, before.indexes);
+}
+
+// ---------------------------------------------------------------------------------------
+// Freed pages
+
+// Dropping a large table journals the few pages that change, not every page it frees.
+TEST_F(DatabaseTest, DroppingALargeTableDoesNotRewriteItsPages)
+{
+    auto db = create();
+    ASSERT_TRUE(db->createTable(u"buyuk"_qs, {F::text(u"Metin"_qs, 255)}).ok());
+    ASSERT_TRUE(db->beginTransaction().ok());
+    {
+        Result<std::unique_ptr<RowWriter>> w = RowWriter::open(*db, u"buyuk"_qs);
+        ASSERT_TRUE(w.ok());
+        for (int i = 0; i < 8000; ++i) {
+            (*w)->setText(0, QStringLiteral("%1").arg(i, 255, 10, QChar(u'x')));
+            ASSERT_TRUE((*w)->addRow().ok());
+        }
+    }
+    ASSERT_TRUE(db->commit().ok());
+    const qint64 size = QFileInfo(path(u"test.db"_qs)).size();
+    ASSERT_GT(size, 2'000'000);
+    ASSERT_TRUE(db->beginTransaction().ok());
+    ASSERT_TRUE(db->dropTable(u"buyuk"_qs).ok());
+    const qint64 journal = QFileInfo(path(u"test.db-journal"_qs)).size();
+    EXPECT_LT(journal, size / 20) << "journal " << journal << " of a file of " << size;
+    ASSERT_TRUE(db->commit().ok());
+    EXPECT_FALSE(db->hasTable(u"buyuk"_qs));
+}
+
+// ---------------------------------------------------------------------------------------
+// A file held by another program
+
+// While another program holds the file, one step of the program waits one busy timeout at
+// most, not one per read.
+TEST_F(DatabaseTest, AFileHeldElsewhereIsWaitedForOncePerStep)
+{
+    {
+        auto db = create();
+        makeNames(*db, u"t"_qs, {u"Ali"_qs, u"Veli"_qs, u"Ayşe"_qs});
+    }
+    auto db = open();
+    auto rs = table(*db, u"t"_qs);
+    EXPECT_FALSE(db->heldElsewhere());
+    sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+    // It changes the file and then holds it, so that every read must go to the file.
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE t SET No=No+1; BEGIN EXCLUSIVE; SELECT count(*) FROM t", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    QElapsedTimer timer;
+    timer.start();
+    int failed = 0;
+    for (int i = 0; i < 6; ++i) {
+        auto another = db->openTable(u"t"_qs);
+        failed += another.ok() ? 0 : 1;
+        failed += db->beginTransaction().ok() ? 0 : 1;
+        rs->moveLast().ignore(); // may be served from what the recordset holds
+    }
+    const qint64 waited = timer.elapsed();
+    EXPECT_EQ(failed, 12);
+    EXPECT_LT(waited, 4500) << "one busy timeout of 3 s, not one per read";
+    EXPECT_GE(waited, 2900) << "the first read waits the timeout";
+    EXPECT_TRUE(db->heldElsewhere());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    // A free file is read at once, also right after.
+    timer.start();
+    ASSERT_TRUE(rs->moveFirst().ok());
+    EXPECT_EQ(rs->value(u"No"_qs).toInt(), 2);
+    ASSERT_TRUE(db->beginTransaction().ok());
+    ASSERT_TRUE(db->commit().ok());
+    EXPECT_LT(timer.elapsed(), 500);
 }
 
 } // namespace

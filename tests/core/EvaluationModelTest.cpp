@@ -447,7 +447,7 @@ TEST(EvaluationModel, MultiCourseExamsAgreeWithTheModelFieldByField)
         const QString reader = QDir(app.programFolder()).filePath(QStringLiteral("okuyucu.dat"));
         setUpMultiExam(app, e, reader);
         ui.answerFile(reader);
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
         ASSERT_EQ(ui.messages(), QStringList()) << "an exam of valid keys evaluates without a message";
         EXPECT_EQ(app.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
         EXPECT_FALSE(app.locked);
@@ -500,11 +500,11 @@ TEST(EvaluationModel, SingleCourseExamsAgreeWithTheModelFieldByField)
         test::ScriptedUserInterface ui;
         setUpSingleExam(app, e);
         ui.answerInput(QStringLiteral("DBS"));
-        evaluation::EvaluateSingleCourseExam(app);
+        evaluation::EvaluateSingleCourseExam(app, app.readerFile);
         ASSERT_EQ(ui.messages(), QStringList()) << "an exam of valid keys evaluates without a message";
         EXPECT_EQ(app.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
         EXPECT_FALSE(app.locked);
-        EXPECT_EQ(app.state.courseNames[1], QStringLiteral("KİMYA"));
+        EXPECT_EQ(app.state.courseName(1), QStringLiteral("KİMYA"));
 
         const std::vector<SingleRow> expected = modelSingle(e);
         auto rs = resultsOf(*app.store().single(), QStringLiteral("oss3"));

@@ -1,5 +1,7 @@
 // What both evaluations share: position grading, progress steps, constants phase and exit.
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 
 #include "base/KeyCodes.h"
 #include "evaluation/Grading.h"
@@ -9,6 +11,8 @@
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tezra;
 using namespace tezra::evaluation;
@@ -128,14 +132,21 @@ TEST_F(EvaluationPhases, TheExitCommitsThenRestoresPointerMenusAndDisplay)
     data::Database *db = services.store().single();
     services.lockMainMenus();
     ui.setBusy(true);
-    ASSERT_TRUE(db->beginTransaction().ok());
-    ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
-    leaveEvaluation(services, db);
-    EXPECT_FALSE(db->inTransaction());
-    EXPECT_FALSE(ui.busy);
-    EXPECT_FALSE(services.locked);
-    EXPECT_EQ(services.calls.back(), QStringLiteral("progress hide"));
-    EXPECT_TRUE(ui.messages().isEmpty());
+    {
+        LongRun run(services);
+        ASSERT_TRUE(run.beginWriting(db));
+        ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
+        run.complete(QStringLiteral("bitti"));
+        run.finish();
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_FALSE(ui.busy);
+        EXPECT_FALSE(services.locked);
+        EXPECT_EQ(services.calls.back(), QStringLiteral("progress hide"));
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(services.statusText, QStringLiteral("bitti"));
+        services.calls.clear();
+    }
+    EXPECT_TRUE(services.calls.isEmpty()) << "the exit runs once";
     // Committed: another connection sees the row.
     auto other = data::Database::open(services.program.path(files::singleDatabase));
     ASSERT_TRUE(other.ok());
@@ -143,9 +154,65 @@ TEST_F(EvaluationPhases, TheExitCommitsThenRestoresPointerMenusAndDisplay)
     ASSERT_TRUE(rs.ok());
     EXPECT_EQ((*rs)->recordCount(), 1);
 
-    // Without a transaction of its own the exit only restores.
-    leaveEvaluation(services);
+    // Without a transaction of its own the exit only restores, also when the run object
+    // goes out of scope without finish().
+    services.lockMainMenus();
+    { LongRun run(services); }
     EXPECT_FALSE(services.locked);
+    EXPECT_EQ(services.calls.back(), QStringLiteral("progress hide"));
+}
+
+// Every way a run ends its transaction: what stays, what is told, and whether the
+// completion is shown.
+TEST_F(EvaluationPhases, TheExitKeepsTheWritesOnlyWhenNoneWasRefused)
+{
+    services.currentMode = ExamMode::Single;
+    data::Database *db = services.store().single();
+    const QString overlong(200, u'Ş');
+    struct Case {
+        const char *what;
+        std::function<void(LongRun &, data::Recordset &)> act;
+        bool kept;
+        QString message; // the beginning of the one message shown, or empty for none
+        bool completed;
+    };
+    const Case cases[] = {
+        {"completed", [](LongRun &r, data::Recordset &) { r.complete(QStringLiteral("bitti")); }, true, {}, true},
+        {"stopped by a phase", [](LongRun &, data::Recordset &) {}, true, {}, false},
+        {"abandoned", [](LongRun &r, data::Recordset &) { r.abandon(); }, false, {}, false},
+        {"a value refused, then completed",
+         [&](LongRun &r, data::Recordset &rs) {
+             ASSERT_TRUE(rs.addNew().ok());
+             EXPECT_FALSE(r.wrote(rs.setValue(QStringLiteral("S_NO"), overlong), overlong));
+             rs.cancelUpdate();
+             EXPECT_FALSE(r.wrote(Status::success())) << "after the first refusal every write counts as refused";
+             r.complete(QStringLiteral("bitti"));
+         },
+         false, QStringLiteral("Değerlendirme sonuçları kaydedilemedi: \"") + overlong + u'"', false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ui.clear();
+        services.statusText.clear();
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM sabit")).ok());
+        {
+            LongRun run(services);
+            ASSERT_TRUE(run.beginWriting(db));
+            ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
+            c.act(run, *sabit());
+        }
+        EXPECT_FALSE(db->inTransaction());
+        sabit()->moveFirst().ignore();
+        EXPECT_EQ(sabit()->recordCount(), c.kept ? 1 : 0);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+        } else {
+            ASSERT_EQ(ui.messages().size(), 1);
+            EXPECT_TRUE(ui.messages().constFirst().startsWith(c.message)) << ui.messages().constFirst().toStdString();
+            EXPECT_TRUE(ui.messages().constFirst().contains(LineBreak + QStringLiteral("Önceki sonuçlar değişmedi.")));
+        }
+        EXPECT_EQ(services.statusText, c.completed ? QStringLiteral("bitti") : QString());
+    }
 }
 
 TEST_F(EvaluationPhases, BookletKeysFallBackToAAndEmptyKeysToBlanks)

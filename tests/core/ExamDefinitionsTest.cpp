@@ -228,12 +228,12 @@ TEST_F(ExamEditor, MultiCourseSaveParsesCountsAndRefreshesTheState)
     EXPECT_EQ(app.state.thresholdEnabled, 0);
     EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Dorvak Tıp Fakültesi"));
     EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
-    EXPECT_EQ(app.state.courseNames[3], QStringLiteral("Biyokimya"));
-    EXPECT_EQ(app.state.courseTable[1][3].toString(), QStringLiteral("Biyokimya"));
-    EXPECT_EQ(app.state.courseTable[2][3].toInt(), 0);
-    EXPECT_EQ(app.state.courseTable[2][5].toInt(), 4);
-    EXPECT_EQ(app.state.courseNames[6], QStringLiteral(" "));
-    EXPECT_EQ(app.state.courseTable[2][30].toInt(), 9);
+    EXPECT_EQ(app.state.courseName(3), QStringLiteral("Biyokimya"));
+    EXPECT_EQ(app.state.course(3).name, QStringLiteral("Biyokimya"));
+    EXPECT_EQ(app.state.course(3).questionCount, 0);
+    EXPECT_EQ(app.state.course(5).questionCount, 4);
+    EXPECT_EQ(app.state.courseName(6), QStringLiteral(" "));
+    EXPECT_EQ(app.state.course(30).questionCount, 9);
     EXPECT_EQ(app.state.answerKeysMulti[0], QStringLiteral("ABC")) << "keys are not the editor's";
 
     // A description with text keeps its own blanks; ticking the rule stores B = 1.
@@ -281,7 +281,8 @@ TEST_F(ExamEditor, MultiCourseSaveRefusesAValueThatDoesNotFitAndKeepsEverything)
     EXPECT_EQ(row->value(QStringLiteral("Munit1")).toString(), QStringLiteral("Anatomi"));
     EXPECT_EQ(row->value(QStringLiteral("B")).toInt(), 1);
     EXPECT_EQ(app.state.examDateMulti, before.examDateMulti);
-    EXPECT_EQ(app.state.courseNames, before.courseNames);
+    EXPECT_EQ(app.state.courses, before.courses);
+    EXPECT_EQ(app.state.firstCourseName, before.firstCourseName);
     EXPECT_EQ(app.state.thresholdEnabled, before.thresholdEnabled);
 }
 
@@ -439,7 +440,7 @@ TEST_F(ExamEditor, SingleCourseSaveClampsTheQuestionCount)
     EXPECT_EQ(row->value(QStringLiteral("Ders1")).toString(), QStringLiteral("MATEMATİK"));
     EXPECT_EQ(app.state.institutionNameSingle, QStringLiteral("YÜKSEKOKUL"));
     EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("MATEMATİK"));
 
     // A penalty of two characters does not fit dy: nothing of this save is stored.
     boxes.penalty = QStringLiteral("12");

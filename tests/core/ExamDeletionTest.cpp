@@ -234,8 +234,8 @@ TEST_F(ExamDeletion, TwoExamsThroughBothModes)
     const QStringList entries = exams::examListEntries(app.store(), ExamMode::Multi);
     ASSERT_EQ(entries, QStringList{QStringLiteral("7   ")});
     ASSERT_TRUE(exams::confirmExamSelection(app, entries.first()));
-    EXPECT_EQ(app.state.courseNames[2], QStringLiteral("FİZYOLOJİ"));
-    EXPECT_EQ(app.state.courseTable[2][3].toInt(), 30);
+    EXPECT_EQ(app.state.courseName(2), QStringLiteral("FİZYOLOJİ"));
+    EXPECT_EQ(app.state.course(3).questionCount, 30);
 
     // Exam 3 is deleted from the single-course mode once another exam is current there.
     app.currentMode = ExamMode::Single;

@@ -1,4 +1,5 @@
 #include "exams/ExamSelection.h"
+#include "exams/StoredValues.h"
 
 #include "base/KeyCodes.h"
 #include "data/StoredTables.h"
@@ -274,16 +275,16 @@ TEST_F(ExamSelection, LoadRulesForEmptyAndMissingFieldsAndKeys)
     addExamSeven();
     ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("7")));
     const CurrentExamState &s = app.state;
-    EXPECT_EQ(s.courseNames[1], QStringLiteral("Anatomi"));
-    EXPECT_EQ(s.courseTable[1][1].toString(), QStringLiteral("Anatomi"));
-    EXPECT_EQ(s.courseTable[2][1].toInt(), 40);
-    EXPECT_EQ(s.courseNames[25], QStringLiteral("Histoloji"));
-    EXPECT_EQ(s.courseTable[2][25].toInt(), 5);
+    EXPECT_EQ(s.courseName(1), QStringLiteral("Anatomi"));
+    EXPECT_EQ(s.course(1).name, QStringLiteral("Anatomi"));
+    EXPECT_EQ(s.course(1).questionCount, 40);
+    EXPECT_EQ(s.courseName(25), QStringLiteral("Histoloji"));
+    EXPECT_EQ(s.course(25).questionCount, 5);
     // Munit5 empty, Munit20 never written: a single blank, and no count.
     for (int slot : {5, 20}) {
-        EXPECT_EQ(s.courseNames[slot], QStringLiteral(" ")) << slot;
-        EXPECT_EQ(s.courseTable[1][slot].toString(), QStringLiteral(" ")) << slot;
-        EXPECT_FALSE(s.courseTable[2][slot].isValid()) << slot;
+        EXPECT_EQ(s.courseName(slot), QStringLiteral(" ")) << slot;
+        EXPECT_EQ(s.course(slot).name, QStringLiteral(" ")) << slot;
+        EXPECT_FALSE(s.course(slot).questionCount) << slot;
     }
     // Key A taken whole as stored; C stored empty and B, D, E never saved: 250 blanks.
     EXPECT_EQ(s.answerKeysMulti[0], QStringLiteral("ABCDE"));
@@ -294,6 +295,50 @@ TEST_F(ExamSelection, LoadRulesForEmptyAndMissingFieldsAndKeys)
                            QString(250, u' ')}));
 }
 
+TEST_F(ExamSelection, CourseSlotsFromTheStoredRow)
+{
+    using Course = CurrentExamState::Course;
+    struct Case {
+        const char *what;
+        int slot;
+        QVariant name;  // invalid: the field is never written
+        QVariant count; // invalid: the field is never written
+        Course course;
+    } cases[] = {
+        {"name and count", 1, QStringLiteral("Şişli Anatomi"), 40, {QStringLiteral("Şişli Anatomi"), 40}},
+        {"blanks around a name are kept", 2, QStringLiteral(" İç Hastalıkları "), 1, {QStringLiteral(" İç Hastalıkları "), 1}},
+        {"a count of 0 is a count", 3, QStringLiteral("Fizik"), 0, {QStringLiteral("Fizik"), 0}},
+        {"a name of length 0 is a single blank", 4, QString(), 12, {QStringLiteral(" "), 12}},
+        {"a slot never written: a blank and no count", 5, QVariant(), QVariant(), {QStringLiteral(" "), std::nullopt}},
+        {"a count without a name", 29, QVariant(), 250, {QStringLiteral(" "), 250}},
+        {"the last slot", 30, QStringLiteral("Son"), QVariant(), {QStringLiteral("Son"), std::nullopt}},
+    };
+    test::FieldValues values{{QStringLiteral("S_NO"), QStringLiteral("9")}};
+    for (const Case &c : cases) {
+        if (c.name.isValid())
+            values.append({QStringLiteral("Munit%1").arg(c.slot), c.name});
+        if (c.count.isValid())
+            values.append({QStringLiteral("Munit%1ss").arg(c.slot), c.count});
+    }
+    ASSERT_TRUE(addRow(sabit(ExamMode::Multi), values));
+    ASSERT_TRUE(exams::seekExamRow(sabit(ExamMode::Multi), QStringLiteral("S_NO"), QStringLiteral("9")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Course stored = exams::storedCourse(*sabit(ExamMode::Multi), c.slot);
+        EXPECT_EQ(stored.name, c.course.name);
+        EXPECT_EQ(stored.questionCount, c.course.questionCount);
+    }
+
+    // The selection holds the same in its slots; slot 1 also names the first course of the lists.
+    ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("9")));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(app.state.course(c.slot).name, c.course.name);
+        EXPECT_EQ(app.state.course(c.slot).questionCount, c.course.questionCount);
+        EXPECT_EQ(app.state.courseName(c.slot), c.course.name);
+    }
+}
+
 TEST_F(ExamSelection, NewNumberKeepsTheEarlierConstantsButEmptiesKeysAndInstitution)
 {
     addExamSeven();
@@ -301,8 +346,8 @@ TEST_F(ExamSelection, NewNumberKeepsTheEarlierConstantsButEmptiesKeysAndInstitut
     ASSERT_TRUE(select(ExamMode::Multi, QStringLiteral("8")));
     EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("8"));
     EXPECT_EQ(app.state.examDateMulti, QStringLiteral("02.05.2024"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("Anatomi"));
-    EXPECT_EQ(app.state.courseTable[2][1].toInt(), 40);
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("Anatomi"));
+    EXPECT_EQ(app.state.course(1).questionCount, 40);
     EXPECT_TRUE(app.state.institutionNameMulti.isEmpty());
     for (const QString &k : app.state.answerKeysMulti)
         EXPECT_TRUE(k.isEmpty());
@@ -345,15 +390,15 @@ TEST_F(ExamSelection, SingleCourseSelectionAndItsEffectsOnTheOtherMode)
     EXPECT_EQ(app.state.multiCourseExamNo, QStringLiteral("7"));
     EXPECT_EQ(app.state.answerKeysMulti[0], QStringLiteral("ABCDE"));
     EXPECT_EQ(geciciKeys(ExamMode::Multi)[0], QStringLiteral("ABCDE"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
-    EXPECT_EQ(app.state.courseTable[1][1].toString(), QStringLiteral("Anatomi"));
-    EXPECT_EQ(app.state.courseNames[2], QStringLiteral("Fizyoloji"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("MATEMATİK"));
+    EXPECT_EQ(app.state.course(1).name, QStringLiteral("Anatomi"));
+    EXPECT_EQ(app.state.courseName(2), QStringLiteral("Fizyoloji"));
     EXPECT_TRUE(app.state.institutionNameMulti.isEmpty());
 
     // A single-course number without a row keeps the single-course constants.
     ASSERT_TRUE(select(ExamMode::Single, QStringLiteral("4")));
     EXPECT_EQ(app.state.institutionNameSingle, QStringLiteral("Yüksekokul"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("MATEMATİK"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("MATEMATİK"));
     for (const QString &k : app.state.answerKeysSingle)
         EXPECT_TRUE(k.isEmpty());
 }
@@ -361,13 +406,13 @@ TEST_F(ExamSelection, SingleCourseSelectionAndItsEffectsOnTheOtherMode)
 TEST_F(ExamSelection, SingleCourseRowWithEmptyFieldsEmptiesTheConstants)
 {
     app.state.institutionNameSingle = QStringLiteral("Eski");
-    app.state.courseNames[1] = QStringLiteral("ESKİ");
+    app.state.firstCourseName = QStringLiteral("ESKİ");
     app.state.examDateSingle = QStringLiteral("01.01.2020");
     app.state.singleCourseQuestionCount = QStringLiteral("20");
     ASSERT_TRUE(addRow(sabit(ExamMode::Single), {{QStringLiteral("S_NO"), QStringLiteral("5")}}));
     ASSERT_TRUE(select(ExamMode::Single, QStringLiteral("5")));
     EXPECT_TRUE(app.state.institutionNameSingle.isEmpty());
-    EXPECT_TRUE(app.state.courseNames[1].isEmpty());
+    EXPECT_TRUE(app.state.courseName(1).isEmpty());
     EXPECT_TRUE(app.state.examDateSingle.isEmpty());
     EXPECT_TRUE(app.state.singleCourseQuestionCount.isEmpty());
 }

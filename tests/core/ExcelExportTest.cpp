@@ -107,13 +107,11 @@ protected:
         s.multiCourseExamNo = QStringLiteral("12");
         s.examDateMulti = QStringLiteral("05.03.2026");
         for (int k = 1; k <= 30; ++k) {
-            s.courseNames[k] = QStringLiteral("Ders %1 ğüşİ").arg(k);
-            s.courseTable[1][k] = s.courseNames[k];
-            s.courseTable[2][k] = 10 + k;
+            s.setCourse(k, {QStringLiteral("Ders %1 ğüşİ").arg(k), 10 + k});
         }
-        s.courseNames[5] = QString();  // a slot without a name
-        s.courseTable[2][6] = QVariant(); // a count without a value
-        s.courseTable[2][7] = 0;
+        s.setCourse(5, {QString(), 15});                              // a slot without a name
+        s.setCourse(6, {QStringLiteral("Ders 6 ğüşİ"), std::nullopt}); // a count without a value
+        s.setCourse(7, {QStringLiteral("Ders 7 ğüşİ"), 0});
     }
     void TearDown() override { setClock(nullptr); }
 
@@ -126,6 +124,7 @@ protected:
         Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
         ASSERT_TRUE(rs.ok());
         const QStringList &stems = data::multiCourseStems();
+        data::Transaction transaction(db);
         for (const ResultRow &r : rows) {
             FieldValues values{{QStringLiteral("E_Grno"), r.number},
                                {QStringLiteral("E_Adi"), r.name},
@@ -143,6 +142,7 @@ protected:
             }
             ASSERT_TRUE(addRow(rs->get(), values));
         }
+        ASSERT_TRUE(transaction.commit().ok());
     }
 
     QString exportNow(const std::optional<QString> &index = QStringLiteral("der_KPS"))

@@ -138,14 +138,16 @@ TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
     for (int slot = 1; slot <= 12; ++slot)
-        s.courseTable[2][std::size_t(slot)] = 20;
-    s.courseTable[2][13] = 30;
+        s.setCourse(slot, {QStringLiteral("D"), 20});
+    s.setCourse(13, {QStringLiteral("D"), 30});
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("270"));
     s = CurrentExamState{};
     EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("0"));
-    s.courseTable[2][30] = QStringLiteral("7 ");
-    s.courseTable[2][2] = QStringLiteral("x");
-    EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("7"));
+    s.setCourse(30, {QStringLiteral(" "), 7});
+    s.setCourse(2, {QStringLiteral(" "), 0});
+    s.setCourse(5, {QStringLiteral(" "), -2});
+    EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text48")), QStringLiteral("5"));
+    EXPECT_EQ(textOf(listTexts(listKind(ListId::TamListe), s, QString()), QStringLiteral("Text40")), QStringLiteral("-2"));
 }
 
 TEST(ListFigures, SuccessPercentages)

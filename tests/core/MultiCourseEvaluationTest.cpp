@@ -5,12 +5,15 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 #include "evaluation/NamesWorkbook.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Workbooks.h"
@@ -20,6 +23,10 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <optional>
 
 #include <csignal>
 #include <sys/wait.h>
@@ -120,7 +127,7 @@ protected:
     {
         for (const QString &f : files)
             ui.answerFile(f);
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
     }
 
     // Every way out: normal pointer, menus unlocked, progress display hidden.
@@ -465,7 +472,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
     const QString folder = app.folder.filePath(u"klasor.dat"_qs);
     const QString folderWorkbook = app.folder.filePath(u"klasor.xls"_qs);
     ASSERT_TRUE(QDir().mkpath(folder) && QDir().mkpath(folderWorkbook));
-    const QString unreadableWorkbook = u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+    const QString unreadableWorkbook = u" dosyası okunamadı."_qs + LineBreak +
                                        u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs;
     const QString then = LineBreak + u"Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin."_qs;
     struct Case {
@@ -497,7 +504,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
          good},
         {"workbook unreadable", true, {good, notWorkbook},
          {u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs,
-          notWorkbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+          notWorkbook + u" dosyası okunamadı."_qs + LineBreak +
               u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
          good},
         {"workbook empty", true, {good, emptyWorkbook},
@@ -670,10 +677,10 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
     };
     const Case cases[] = {
         {"the reader crashes", "kill -SEGV $$",
-         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+         workbook + u" dosyası okunamadı."_qs + LineBreak +
              u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
         {"the reader answers nonsense", "echo 12345",
-         workbook + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+         workbook + u" dosyası okunamadı."_qs + LineBreak +
              u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs},
         {"no reader program", QByteArray(),
          u"Excel dosyalarını okuyan "_qs + program + u" programı başlatılamadı."_qs + LineBreak +
@@ -767,7 +774,7 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
         if (!app.store().reopenConnections().ok())
             _exit(3);
         startCommand();
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
         _exit(0); // not reached
     }
     int status = 0;
@@ -790,10 +797,64 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
         Ending ending;
         ending.answerFile(path);
         startCommand();
-        evaluation::EvaluateMultiCourseExam(app);
+        evaluation::EvaluateMultiCourseExam(app, app.readerFile);
     }
     EXPECT_EQ(rows(), resultsBefore);
     EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
 }
 
 } // namespace
+
+// Writes that are refused never end as a completed evaluation: the run rolls back, says what
+// was refused, and the results, sheets and names of the evaluation before stand.
+TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    struct Case {
+        const char *what;
+        std::function<void(data::Database &)> arrange;
+        QString reason; // a part of the message
+    };
+    std::optional<test::ReadOnlyDatabase> readOnly;
+    const Case cases[] = {
+        // A read-only mount or a write-protected folder: a transaction still begins there.
+        {"a database that cannot be written", [&](data::Database &) { readOnly.emplace(app); }, QString()},
+        // A results table made elsewhere whose E_Adi holds only 5 characters.
+        {"a value the results table refuses",
+         [](data::Database &d) {
+             ASSERT_TRUE(d.dropTable(u"oss7"_qs).ok());
+             ASSERT_TRUE(d.createTable(u"oss7"_qs, {data::FieldDef::text(u"E_Adi"_qs, 5)}).ok());
+             ASSERT_TRUE(addRow(d.openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+         },
+         u"\"Uzun Adlı\" yazılamadı (E_Adi alanına en çok 5 karakter sığar)"_qs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (db().hasTable(u"oss7"_qs))
+            ASSERT_TRUE(db().dropTable(u"oss7"_qs).ok());
+        ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+        ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+        ASSERT_TRUE(db().execute(u"DELETE FROM OSGECICI"_qs).ok());
+        ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+        const QString path = writeReader({{u"Uzun Adlı"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
+        c.arrange(db());
+        if (c.reason.isEmpty() && !readOnly->made()) {
+            readOnly.reset();
+            std::cerr << "skipped: the file system cannot make a file read-only\n";
+            continue;
+        }
+        startCommand();
+        evaluate({path});
+        readOnly.reset();
+        ASSERT_EQ(ui.messages().size(), 1);
+        const QString shown = ui.messages().constFirst();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(LineBreak + u"Önceki sonuçlar değişmedi."_qs)) << shown.toStdString();
+        EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+        expectCommonExit();
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+    }
+}

@@ -1,6 +1,8 @@
 #include "evaluation/MultiCourseGrading.h"
 
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 
 #include "support/Printers.h"
 

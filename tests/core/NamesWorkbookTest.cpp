@@ -255,7 +255,7 @@ TEST_F(NamesWorkbook, SheetSizesBeyondTheFormatAreRefusedAndEmptyTailRowsAreNoSt
             EXPECT_EQ(rowTexts(rows.value()), c.rows);
         else
             EXPECT_EQ(rows.message(),
-                      p + u" isimli Excel dosyası okunamadı."_qs + LineBreak +
+                      p + u" dosyası okunamadı."_qs + LineBreak +
                           u"Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."_qs);
     }
 

@@ -7,6 +7,10 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
 
+#include <sqlite3.h>
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 using namespace tezra;
@@ -43,17 +47,22 @@ protected:
     }
     RecordEditor multiEditor()
     {
-        RecordEditor e(multiCourseSheetLayout(), &prefix);
+        RecordEditor e(multiCourseSheetLayout());
         e.setRecordset(rs.get(), db.get());
         rs->moveFirst().ignore();
         return e;
     }
     QStringList names() { return columnTexts(*rs, QStringLiteral("E_Adi")); }
+    // The names as stored, read through a recordset of their own.
+    QStringList storedNames()
+    {
+        auto other = table(*db, QStringLiteral("OSGECICI"));
+        return other ? columnTexts(*other, QStringLiteral("E_Adi")) : QStringList();
+    }
 
     test::ScriptedUserInterface ui;
     std::unique_ptr<data::Database> db;
     std::unique_ptr<data::Recordset> rs;
-    QString prefix;
 };
 
 TEST_F(RecordEditorTest, ButtonPatterns)
@@ -249,20 +258,18 @@ TEST_F(RecordEditorTest, SearchWithAnEmptyBoxDoesNothingAndOnAnEmptyTableClears)
     EXPECT_EQ(e.buttons, buttonPattern(ButtonPattern::Cleared));
 }
 
-TEST_F(RecordEditorTest, DeleteAsksWithThePrefixOnceAndShowsTheNextSheet)
+TEST_F(RecordEditorTest, DeleteAsksWithTheNoticeGivenAndShowsTheNextSheet)
 {
     addSheet(QStringLiteral("BİR"), QStringLiteral("1"));
     addSheet(QStringLiteral("İKİ"), QStringLiteral("2"));
     addSheet(QStringLiteral("ÜÇ"), QStringLiteral("3"));
     RecordEditor e = multiEditor();
     e.showRecord();
-    prefix = QStringLiteral("Ön söz\r");
-    e.remove(); // Cancel
+    e.remove(QStringLiteral("Ön söz\r")); // Cancel
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Ön söz\rBu kayıt silinecek"));
     EXPECT_EQ(ui.shown[0].buttons, Buttons::OkCancel);
     EXPECT_EQ(ui.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(prefix, QString());
     EXPECT_EQ(rs->recordCount(), 3);
 
     ui.answerQuestion(Answer::Ok);
@@ -297,10 +304,57 @@ TEST_F(RecordEditorTest, ShowingAPositionEndsTheNewRecordState)
     EXPECT_EQ(e.currentPosition(), 0);
     e.showPosition(7);
     EXPECT_EQ(e.currentPosition(), 0);
-    RecordEditor single(singleCourseSheetLayout(), &prefix);
+    RecordEditor single(singleCourseSheetLayout());
     single.setRecordset(rs.get());
     single.showPosition(-1);
     EXPECT_EQ(single.currentPosition(), 1);
+}
+
+// Another program holds the file with an exclusive lock while the operator saves: the save
+// waits one busy timeout at most, says the database is in use, and keeps what was typed in the
+// boxes; the stored rows stay as they were.
+TEST_F(RecordEditorTest, SaveBehindAnotherProgramsLockSaysTheDatabaseIsInUse)
+{
+    for (const bool newRecord : {false, true}) {
+        SCOPED_TRACE(newRecord ? "a new record" : "the shown record");
+        ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM OSGECICI")).ok());
+        addSheet(QStringLiteral("BİR"), QStringLiteral("1"));
+        addSheet(QStringLiteral("İKİ"), QStringLiteral("2"));
+        ui.shown.clear();
+        RecordEditor e = multiEditor();
+        e.showRecord();
+        if (newRecord) {
+            e.beginNew();
+            e.boxes[box::number] = QStringLiteral("3");
+        }
+        e.boxes[box::name] = QStringLiteral("DEĞİŞTİ");
+
+        sqlite3 *other = test::otherProgram(path(QStringLiteral("test.db")));
+        // It has changed the file before it holds it, so that this program's rows are stale.
+        ASSERT_EQ(sqlite3_exec(other, "UPDATE OSGECICI SET E_Kit='B'", nullptr, nullptr, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        QElapsedTimer timer;
+        timer.start();
+        e.save();
+        const qint64 waited = timer.elapsed();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+
+        EXPECT_LT(waited, 4500) << "one busy timeout of 3 s at most";
+        ASSERT_EQ(ui.shown.size(), 1);
+        EXPECT_EQ(ui.shown.first().text, messages::databaseInUse());
+        EXPECT_EQ(ui.shown.first().icon, MessageIcon::Warning);
+        EXPECT_EQ(e.boxes[box::name], QStringLiteral("DEĞİŞTİ"));
+        EXPECT_EQ(e.newRecordMode(), newRecord);
+        EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("BİR"), QStringLiteral("İKİ")}));
+
+        // Once the lock is gone the same boxes save.
+        ui.shown.clear();
+        e.save();
+        EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
+        EXPECT_TRUE(storedNames().contains(QStringLiteral("DEĞİŞTİ")));
+    }
 }
 
 } // namespace

@@ -6,17 +6,24 @@
 #include "base/KeyCodes.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationCommand.h"
-#include "evaluation/EvaluationSupport.h"
+#include "evaluation/EvaluationMessages.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/LongRun.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <iostream>
+#include <optional>
 
 #include <csignal>
 #include <sys/stat.h>
@@ -135,7 +142,7 @@ protected:
     void evaluate(const std::optional<QString> &fileName = QStringLiteral("DBS"))
     {
         ui.answerInput(fileName);
-        degerlendirme_Click(services);
+        degerlendirme_Click(services, services.readerFile);
         EXPECT_FALSE(ui.busy);
     }
 
@@ -161,7 +168,7 @@ TEST_F(SingleCourseEvaluation, GradesScoresAndRanksOverallAndInGroups)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u'|').toStdString();
     EXPECT_EQ(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
     EXPECT_EQ(services.readerFile, QStringLiteral("DBS.dat"));
-    EXPECT_EQ(services.state.courseNames[1], QStringLiteral("FİZİK"));
+    EXPECT_EQ(services.state.courseName(1), QStringLiteral("FİZİK"));
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].kind, test::ScriptedUserInterface::Shown::Input);
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Transfer edilecek dosya adı"));
@@ -428,7 +435,7 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
         ui.busy = false;
         if (c.asked)
             ui.answerInput(c.typed);
-        degerlendirme_Click(t.services);
+        degerlendirme_Click(t.services, t.services.readerFile);
         EXPECT_EQ(ui.shown.size(), c.messages.size() + (c.asked ? 1 : 0));
         EXPECT_EQ(ui.messages(), c.messages);
         EXPECT_EQ(t.services.count(QStringLiteral("sabit")), c.constantsEditor);
@@ -536,7 +543,7 @@ TEST_F(SingleCourseEvaluation, CoefficientsAndPenaltiesAsTheConstantsHoldThem)
         t.addKeys(QString(100, u'A'));
         t.writeFile({line(QStringLiteral("BİR"), QStringLiteral("1"), QStringLiteral("A"), marks(10, 8))});
         ui.answerInput(QStringLiteral("DBS"));
-        degerlendirme_Click(t.services);
+        degerlendirme_Click(t.services, t.services.readerFile);
         const std::vector<Row> rows = t.resultRows();
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].net, double(float(c.net)));
@@ -635,7 +642,7 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
         if (c.evaluatedBefore) {
             test::ScriptedUserInterface first;
             first.answerInput(QStringLiteral("DBS"));
-            degerlendirme_Click(e.services);
+            degerlendirme_Click(e.services, e.services.readerFile);
             ASSERT_EQ(e.resultRows().size(), 2u);
         }
         QStringList lines;
@@ -649,7 +656,7 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
             KillingUserInterface killing(c.killAt);
             killing.answerInput(QStringLiteral("DBS"));
             killing.answerQuestion(Answer::Ok);
-            degerlendirme_Click(e.services);
+            degerlendirme_Click(e.services, e.services.readerFile);
             _exit(3); // not killed: the run had fewer steps than expected
         }
         int status = 0;
@@ -705,7 +712,7 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutCons
     ASSERT_TRUE(other.ok());
     ASSERT_TRUE((*other)->execute(QStringLiteral("BEGIN EXCLUSIVE")).ok());
     ui.answerInput(QStringLiteral("DBS"));
-    degerlendirme_Click(services);
+    degerlendirme_Click(services, services.readerFile);
     ASSERT_TRUE((*other)->execute(QStringLiteral("ROLLBACK")).ok());
     EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("Veritabanı şu anda başka bir program tarafından kullanılıyor.")
                                          + LineBreak
@@ -713,4 +720,65 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutCons
     EXPECT_EQ(services.count(QStringLiteral("sabit")), 0) << "the constants editor stays closed";
     expectExited();
     EXPECT_FALSE(db().hasTable(data::resultsTableName(kExam)));
+}
+
+// Writes that are refused never end as a completed evaluation: the run rolls back, says what
+// was refused, and the results and sheets of the evaluation before stand.
+TEST_F(SingleCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
+{
+    standardExam();
+    struct Case {
+        const char *what;
+        std::function<void(data::Database &)> arrange;
+        QString reason; // a part of the message
+    };
+    std::optional<test::ReadOnlyDatabase> readOnly;
+    const Case cases[] = {
+        // A read-only mount or a write-protected folder: a transaction still begins there.
+        {"a database that cannot be written", [&](data::Database &) { readOnly.emplace(services); }, QString()},
+        // A results table made elsewhere whose E_Adi holds only 5 characters.
+        {"a value the results table refuses",
+         [](data::Database &d) {
+             ASSERT_TRUE(d.dropTable(QStringLiteral("oss5")).ok());
+             ASSERT_TRUE(d.createTable(QStringLiteral("oss5"), {data::FieldDef::text(QStringLiteral("s_no"), 4),
+                                                                data::FieldDef::text(QStringLiteral("E_Adi"), 5)})
+                             .ok());
+             ASSERT_TRUE(test::addRow(d.openTable(QStringLiteral("oss5"))->get(),
+                                      {{QStringLiteral("s_no"), kExam}, {QStringLiteral("E_Adi"), QStringLiteral("ESKİ")}}));
+         },
+         QStringLiteral("\"UZUN ADLI\" yazılamadı (E_Adi alanına en çok 5 karakter sığar)")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // An earlier evaluation of one sheet.
+        writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
+        if (db().hasTable(QStringLiteral("oss5")))
+            ui.answerQuestion(Answer::Ok);
+        evaluate();
+        ASSERT_EQ(resultRows().size(), 1u);
+        writeFile({line(QStringLiteral("UZUN ADLI"), QStringLiteral("2"), QStringLiteral("A"), marks(6, 0))});
+        c.arrange(db());
+        if (c.reason.isEmpty() && !readOnly->made()) {
+            readOnly.reset();
+            std::cerr << "skipped: the file system cannot make a file read-only\n";
+            continue;
+        }
+        ui.clear();
+        services.calls.clear();
+        services.lockMainMenus();
+        ui.answerQuestion(Answer::Ok);
+        evaluate();
+        readOnly.reset();
+        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(u'|').toStdString();
+        const QString shown = ui.messages().constFirst();
+        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(LineBreak + QStringLiteral("Önceki sonuçlar değişmedi."))) << shown.toStdString();
+        EXPECT_NE(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+        expectExited();
+        const std::vector<Row> after = resultRows();
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(after[0].name.trimmed(), QStringLiteral("ESKİ"));
+        EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ").leftJustified(20, u' ')});
+        ASSERT_TRUE(db().dropTable(QStringLiteral("oss5")).ok());
+    }
 }

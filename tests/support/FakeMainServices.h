@@ -70,9 +70,6 @@ public:
     ProgressDisplay &progressDisplay() override { return progress; }
     void sabit_Click() override { calls.append(QStringLiteral("sabit")); }
     clsDialog &fileDialog() override { return dialog; }
-    QString &readerFilePath() override { return readerFile; }
-    QString &deletePromptPrefix() override { return deletePrefix; }
-    QVariant &selectedPosition() override { return position; }
 
     int count(const QString &call) const { return int(calls.count(call)); }
 
@@ -89,9 +86,9 @@ public:
     QString sortChoiceSingle;
     QStringList calls;
     clsDialog dialog;
+    // The path of the reader file chosen last, as the main window holds it for the sheet
+    // frame and the evaluations.
     QString readerFile;
-    QString deletePrefix;
-    QVariant position;
     QString readerCommand = QStringLiteral("sekoku.exe");
 
     // Records the display's operations in calls ("progress start", "progress 42", "progress hide").

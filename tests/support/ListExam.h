@@ -8,11 +8,26 @@
 #include "support/ExamRows.h"
 
 #include <QDir>
+#include <QFile>
 #include <QString>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 namespace tezra::test {
+
+// Copies the report definitions of the repository into the program folder, as the build
+// does (the test targets know the source folder as TEZRA_SOURCE_DIR).
+inline bool installReports(const QString &folder)
+{
+    const QDir source(QDir(QStringLiteral(TEZRA_SOURCE_DIR)).filePath(QStringLiteral("reports")));
+    QDir(folder).mkpath(QStringLiteral("reports"));
+    bool ok = true;
+    for (const QString &f : source.entryList({QStringLiteral("*.json")}, QDir::Files))
+        ok = QFile::copy(source.filePath(f), QDir(folder).filePath(QStringLiteral("reports/") + f)) && ok;
+    return ok;
+}
 
 // One evaluated sheet of the list fixtures.
 struct ListStudent {
@@ -33,6 +48,26 @@ inline QList<ListStudent> listStudents()
         {QStringLiteral("2024000005"), QStringLiteral("IŞIK GÜL"), 72.0, 2},
         {QStringLiteral("2024000004"), QStringLiteral("ÇELİK DOĞAN"), 55.75, 4},
     };
+}
+
+// The five students and `extra` more, enough for lists of several pages: the ranks follow
+// the totals (the highest total is rank 1), all totals distinct.
+inline QList<ListStudent> manyListStudents(int extra)
+{
+    static const char16_t *const surnames[] = {u"YILDIZ", u"KAYA", u"DEMİR", u"ŞİMŞEK", u"ÇETİN", u"GÜNEŞ", u"ÖZDEMİR"};
+    static const char16_t *const names[] = {u"AYŞE", u"MEHMET", u"İREM", u"ĞÖKHAN", u"ÜLKÜ", u"ŞULE", u"ÇINAR"};
+    QList<ListStudent> out = listStudents();
+    for (int i = 0; i < extra; ++i)
+        out.append({QStringLiteral("30%1").arg(i, 8, 10, QLatin1Char('0')),
+                     QString::fromUtf16(surnames[i % 7]) + u' ' + QString::fromUtf16(names[(i / 7) % 7]) + QString::number(i),
+                     20.0 + (i * 37 % 101) * 0.25 + i * 0.001, 0});
+    QList<int> byTotal(out.size());
+    for (int i = 0; i < out.size(); ++i)
+        byTotal[i] = i;
+    std::stable_sort(byTotal.begin(), byTotal.end(), [&](int a, int b) { return out[a].total > out[b].total; });
+    for (int r = 0; r < byTotal.size(); ++r)
+        out[byTotal[r]].rank = r + 1;
+    return out;
 }
 
 // The correct count, wrong count and score of course slot k for the i-th student: slot 3
@@ -119,15 +154,15 @@ inline CurrentExamState listExamState(const QString &examNo, const QString &sing
     s.institutionNameSingle = QStringLiteral("SAĞLIK YÜKSEKOKULU");
     s.examDateSingle = QStringLiteral("03.07.2026");
     for (int slot = 1; slot <= 30; ++slot) {
-        s.courseNames[std::size_t(slot)] = slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" ");
-        s.courseTable[1][std::size_t(slot)] = s.courseNames[std::size_t(slot)];
+        CurrentExamState::Course c;
+        c.name = slot <= 12 ? QStringLiteral("DERS %1").arg(slot) : QStringLiteral(" ");
         if (slot <= 12)
-            s.courseTable[2][std::size_t(slot)] = 20;
+            c.questionCount = 20;
+        s.setCourse(slot, c);
     }
-    s.courseNames[1] = QStringLiteral("TÜRKÇE");
-    s.courseNames[3] = QStringLiteral(" "); // a course without a name
-    s.courseTable[2][3] = QVariant();       // and without a count
-    s.courseTable[2][13] = 30;              // a count beyond the twelve listed courses
+    s.setCourse(1, {QStringLiteral("TÜRKÇE"), 20});
+    s.setCourse(3, {QStringLiteral(" "), std::nullopt}); // a course without a name and without a count
+    s.setCourse(13, {QStringLiteral(" "), 30});           // a count beyond the twelve listed courses
     return s;
 }
 

@@ -34,7 +34,8 @@ inline bool writeWorkbook(const QString &path, const QString &rowsLiteral)
 }
 
 // Puts the built workbook reader program into a test's program folder, as the build puts it
-// next to the program.
+// next to the program. TEZRA_PROGRAM_DIR, the build's program folder, is defined for the test
+// targets that depend on tezra_xlsread (see CMakeLists.txt).
 inline bool installWorkbookReader(const QString &programFolder)
 {
     const QString built = QStringLiteral(TEZRA_PROGRAM_DIR "/tezra_xlsread");

@@ -7,6 +7,7 @@
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "support/Printers.h"
 
@@ -123,6 +124,8 @@ TEST_F(MultiCourseWindow, OpeningANewExamCreatesItsRow)
     EXPECT_EQ(w->objectName(), QStringLiteral("frmSABITLER"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Sabitlerin Girilmesi"));
     EXPECT_EQ(w->palette().color(QPalette::Window), modeColour(ExamMode::Multi));
+    EXPECT_EQ(w->font().family(), formFont().family());
+    EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->font().family(), formFont().family());
     EXPECT_EQ(child(w, QStringLiteral("txtFields1_15"))->text(), QStringLiteral("7"));
     EXPECT_FALSE(child(w, QStringLiteral("txtFields1_15"))->isEnabled());
     EXPECT_TRUE(child(w, QStringLiteral("txtFields1_14"))->text().isEmpty());
@@ -188,7 +191,7 @@ TEST_F(MultiCourseWindow, SaveIsEnabledByACountChangeAfterTheDate)
     EXPECT_EQ(r->value(QStringLiteral("Munit13ss")).toInt(), 5);
     EXPECT_EQ(r->value(QStringLiteral("B")).toInt(), 1);
     EXPECT_EQ(app.state.thresholdEnabled, 1);
-    EXPECT_EQ(app.state.courseNames[2], QStringLiteral("Fizyoloji"));
+    EXPECT_EQ(app.state.courseName(2), QStringLiteral("Fizyoloji"));
     EXPECT_EQ(app.state.institutionNameMulti, QStringLiteral("Dorvak Tıp"));
 }
 
@@ -444,7 +447,7 @@ TEST_F(SingleCourseWindow, NewExamWithTheSettingsInstitutionThenSaveWithEnter)
     EXPECT_EQ(r->value(QStringLiteral("Ders1")).toString(), QStringLiteral("ŞEHİR BİL"));
     EXPECT_EQ(r->value(QStringLiteral("der_adi")).toString(), QStringLiteral("Dorvak"));
     EXPECT_EQ(app.state.singleCourseQuestionCount, QStringLiteral("100"));
-    EXPECT_EQ(app.state.courseNames[1], QStringLiteral("ŞEHİR BİL"));
+    EXPECT_EQ(app.state.courseName(1), QStringLiteral("ŞEHİR BİL"));
     EXPECT_EQ(app.state.examDateSingle, QStringLiteral("10.06.2024"));
 }
 

@@ -6,12 +6,15 @@
 #include "support/DataFixture.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/QtPictureButton.h"
 #include "support/Printers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -148,3 +151,24 @@ TEST_F(GroupCodesDialogTest, EditingRewritesTheShownRowAndEscClosesNothing)
 }
 
 } // namespace
+
+TEST_F(GroupCodesDialogTest, WorksInTheProgramFolderWhateverTheCurrentFolder)
+{
+    // A file dialog may have left the current folder anywhere; the window addresses its
+    // database by the program folder and leaves the current folder as it found it.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString current = QDir::currentPath();
+    {
+        GroupCodesDialog d(app, nullptr);
+        EXPECT_TRUE(d.tableOpen());
+        EXPECT_EQ(d.font().family(), formFont(8.25).family());
+        add(d, QStringLiteral("07"), QStringLiteral("Yedinci şube"));
+        EXPECT_EQ(QDir::currentPath(), current);
+    }
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("07|Yedinci şube")});
+    EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    ASSERT_TRUE(QDir::setCurrent(before));
+}

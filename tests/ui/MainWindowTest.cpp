@@ -13,6 +13,7 @@
 #include "services/GeneralSettings.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "support/Printers.h"
 
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QScreen>
@@ -105,6 +107,10 @@ TEST_F(MainWindowTest, StartsInTheMultiCourseModeWithTheSelectorOpen)
     EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("Label33"))->text(), QStringLiteral("Sürüm 1.19"));
     // The default settings file was written and read.
     EXPECT_TRUE(QFile::exists(path(QStringLiteral("sinav.ini"))));
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("staLabel"))->font().family(), formFont(9.75).family());
+    EXPECT_DOUBLE_EQ(w->findChild<QLabel *>(QStringLiteral("staLabel"))->font().pointSizeF(), 9.75);
+    // The program folder is the current folder.
+    EXPECT_EQ(QFileInfo(QDir::currentPath()).canonicalFilePath(), QFileInfo(dir.path()).canonicalFilePath());
     // A second activation does not log in again.
     w->firstActivation();
     EXPECT_EQ(logins, 1);

@@ -57,8 +57,9 @@ TEST_F(SheetCommandsTest, KontrolShowsTheFrameUntilItsExitAndReturnsToSelectedPo
     EXPECT_TRUE(w->menusLocked());
     EXPECT_EQ(frame->txtFi(0)->text(), QStringLiteral("BIR                 "));
 
-    // The main window's activation while the frame shows.
-    w->SelectedPosition = 1;
+    // The main window's activation while the frame shows, after the grid handed back the
+    // second sheet.
+    frame->setReturnPosition(1);
     frame->Form_Activate();
     EXPECT_EQ(frame->txtFi(0)->text(), QStringLiteral("IKI                 "));
 

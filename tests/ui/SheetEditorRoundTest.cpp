@@ -92,7 +92,7 @@ protected:
     // The reader file of one sheet, at `path`, imported through "&Kontrol" into a new frame.
     SheetEditorFrame *frameOnOneSheet(const QString &path)
     {
-        auto *frame = new SheetEditorFrame(app, &host);
+        auto *frame = new SheetEditorFrame(app, app.readerFile, &host);
         writeFile(path, oneSheet());
         ui.answerFile(path);
         SheetEditorFrame::kontrol_Click(app, frame, &host);
@@ -147,7 +147,7 @@ TEST_F(SheetEditorRoundTest, MultiCourseFrame)
                         "ayd\xFDnl\xFD \xFE" "eyma       1003      DABC\r\n" // short: 3 answers
                         "\r\n");                                          // an empty line: no sheet
 
-    auto *frame = new SheetEditorFrame(app, &host);
+    auto *frame = new SheetEditorFrame(app, app.readerFile, &host);
     RecordEditorPanel *panel = frame->panel();
     auto *name = frame->txtFi(0);
 
@@ -224,7 +224,8 @@ TEST_F(SheetEditorRoundTest, MultiCourseFrame)
         EXPECT_EQ(g.navigatorCaption(), QStringLiteral("Record: 1"));
         g.setCurrentPosition(4);
     });
-    EXPECT_EQ(app.position, QVariant(4));
+    EXPECT_EQ(frame->returnPosition(), QVariant(4));
+    EXPECT_EQ(frame->editor().currentPosition(), 4);
     EXPECT_EQ(name->text(), QStringLiteral("ZEKİ"));
     EXPECT_FALSE(panel->button(EditorAction::Delete)->isHidden());
 
@@ -238,15 +239,18 @@ TEST_F(SheetEditorRoundTest, MultiCourseFrame)
     EXPECT_EQ(ui.shown[0].text, QStringLiteral("Cevap Anahtarı olarak atama tamam.\rBu kayıt silinecek"));
     EXPECT_EQ(ui.shown[0].buttons, Buttons::OkCancel);
     EXPECT_EQ(ui.shown[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(app.deletePrefix, QString());
     const QString key = QStringLiteral("EB*a") + QChar(0x81) + QString(245, u'C');
     EXPECT_EQ(keyRow(files::multiDatabase, QStringLiteral("12")), (QStringList{{}, {}, key, {}, {}}));
     EXPECT_EQ(keyRow(files::multiDatabase, {}, QStringLiteral("gecicicevap")), (QStringList{{}, {}, key, {}, {}}));
 
-    // The first sheet deleted; the one after it shows.
+    // The first sheet deleted; the one after it shows. The notice of the assignment headed
+    // only the question that followed it.
     click(panel, EditorAction::First);
+    ui.clear();
     ui.answerQuestion(Answer::Ok);
     click(panel, EditorAction::Delete);
+    ASSERT_EQ(ui.shown.size(), 1);
+    EXPECT_EQ(ui.shown[0].text, QStringLiteral("Bu kayıt silinecek"));
     EXPECT_EQ(name->text(), QStringLiteral("BORA ÇELİK          "));
 
     // "Çıkış": the file rewritten, the frame closed, the menus unlocked.
@@ -412,7 +416,7 @@ TEST_F(SheetEditorRoundTest, KontrolThatStopsLeavesTheFrameClosedAndTheMenusFree
 
 TEST_F(SheetEditorRoundTest, EscEndsTheProgramFromTheFrameButNotFromTheForm)
 {
-    auto *frame = new SheetEditorFrame(app, &host);
+    auto *frame = new SheetEditorFrame(app, app.readerFile, &host);
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(frame->txtFi(4), &esc);
     EXPECT_TRUE(ui.ended);
@@ -487,7 +491,6 @@ TEST_F(SheetEditorRoundTest, AKeyThatCannotBeStoredIsToldAndKeepsTheSheet)
     ASSERT_EQ(ui.shown.size(), 1);
     EXPECT_EQ(ui.shown[0].kind, test::ScriptedUserInterface::Shown::Message);
     EXPECT_TRUE(ui.shown[0].text.startsWith(QStringLiteral("Cevap anahtarı kaydedilemedi."))) << ui.shown[0].text.toStdString();
-    EXPECT_EQ(app.deletePrefix, QString());
     EXPECT_EQ(app.store().data1().recordset()->recordCount(), 1);
     frame->panel()->button(EditorAction::Exit)->click();
     EXPECT_FALSE(frame->isVisible());

@@ -38,7 +38,8 @@ protected:
                                               {booklet, QString(QChar(u'A' + i % 5))},
                                               {QStringLiteral("E_CevSos"), QStringLiteral("ABCDE")}}));
     }
-    // Opens the grid modally as "Tablo" does and runs `inside` once it shows.
+    // Opens the grid modally as "Tablo" does, on `position`, and runs `inside` once it shows;
+    // `position` then holds the position the grid handed back.
     void runGrid(ExamMode mode, std::function<void(SheetGridDialog &)> inside)
     {
         bool ran = false;
@@ -50,18 +51,19 @@ protected:
             if (grid->isVisible())
                 grid->close();
         });
-        SheetGridDialog::showModal(app, mode, nullptr);
+        position = SheetGridDialog::showModal(app, mode, nullptr, position);
         EXPECT_TRUE(ran);
     }
 
     test::ScriptedUserInterface ui;
     test::FakeMainServices app;
+    QVariant position;
 };
 
 TEST_F(SheetGridDialogTest, OpensOnTheFifthSheetAndHandsBackTheRowItClosesOn)
 {
     fill(ExamMode::Multi, 7);
-    app.position = 4;
+    position = 4;
     runGrid(ExamMode::Multi, [](SheetGridDialog &g) {
         EXPECT_EQ(g.objectName(), QStringLiteral("FrmGrid"));
         EXPECT_TRUE(g.isMaximized());
@@ -72,7 +74,7 @@ TEST_F(SheetGridDialogTest, OpensOnTheFifthSheetAndHandsBackTheRowItClosesOn)
         g.findChild<QPushButton *>(QStringLiteral("datPrimaryRS_next"))->click();
         EXPECT_EQ(g.navigatorCaption(), QStringLiteral("Record: 6"));
     });
-    EXPECT_EQ(app.position, QVariant(5));
+    EXPECT_EQ(position, QVariant(5));
     EXPECT_TRUE(ui.shown.isEmpty());
 
     // "&Seç" after moving to the first row; the caption counts from 1.
@@ -83,13 +85,13 @@ TEST_F(SheetGridDialogTest, OpensOnTheFifthSheetAndHandsBackTheRowItClosesOn)
         g.findChild<QPushButton *>(QStringLiteral("cmdClose"))->click();
         EXPECT_FALSE(g.isVisible());
     });
-    EXPECT_EQ(app.position, QVariant(0));
+    EXPECT_EQ(position, QVariant(0));
 }
 
 TEST_F(SheetGridDialogTest, ShowsTheSingleCourseColumnsReadOnly)
 {
     fill(ExamMode::Single, 3);
-    app.position = QVariant(); // empty: the first row
+    position = QVariant(); // empty: the first row
     runGrid(ExamMode::Single, [](SheetGridDialog &g) {
         EXPECT_EQ(g.objectName(), QStringLiteral("FrmGridD"));
         QStringList captions;
@@ -105,26 +107,26 @@ TEST_F(SheetGridDialogTest, ShowsTheSingleCourseColumnsReadOnly)
         g.grid()->edit(cell);
         EXPECT_FALSE(g.grid()->indexWidget(cell));
     });
-    EXPECT_EQ(app.position, QVariant(0));
+    EXPECT_EQ(position, QVariant(0));
 }
 
 TEST_F(SheetGridDialogTest, PositionsThatNameNoRow)
 {
     fill(ExamMode::Multi, 3);
-    app.position = 9;
+    position = 9;
     runGrid(ExamMode::Multi, [](SheetGridDialog &g) { EXPECT_EQ(g.currentPosition(), 2); });
-    EXPECT_EQ(app.position, QVariant(2));
-    app.position = -1;
+    EXPECT_EQ(position, QVariant(2));
+    position = -1;
     runGrid(ExamMode::Multi, [](SheetGridDialog &g) { EXPECT_EQ(g.currentPosition(), 0); });
 
     // An empty table: nothing is current, and -1 is handed back.
     ASSERT_TRUE(app.store().osgecici(ExamMode::Single)->deleteAll().ok());
-    app.position = 0;
+    position = 0;
     runGrid(ExamMode::Single, [](SheetGridDialog &g) {
         EXPECT_EQ(g.currentPosition(), -1);
         EXPECT_EQ(g.model()->rowCount(), 0);
     });
-    EXPECT_EQ(app.position, QVariant(-1));
+    EXPECT_EQ(position, QVariant(-1));
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "sheets/QtSheetEditorParts.h"
+#include "sheets/QtSheetBoxes.h"
 
 #include "services/MainServices.h"
 #include "sheets/AnswerKeys.h"
@@ -100,12 +100,12 @@ void addSheetButtons(RecordEditorPanel &panel, int topTwips, const int (&columnT
     }
 }
 
-void openGrid(MainServices &services, ExamMode mode, QWidget *owner, RecordEditor &editor, RecordEditorPanel &panel)
+QVariant openGrid(MainServices &services, ExamMode mode, QWidget *owner, RecordEditor &editor, RecordEditorPanel &panel)
 {
-    services.selectedPosition() = editor.currentPosition();
-    SheetGridDialog::showModal(services, mode, owner);
-    editor.showPosition(services.selectedPosition());
+    const QVariant chosen = SheetGridDialog::showModal(services, mode, owner, editor.currentPosition());
+    editor.showPosition(chosen);
     panel.showEditor();
+    return chosen;
 }
 
 void assignShownSheetAsKey(MainServices &services, ExamMode mode, RecordEditor &editor, RecordEditorPanel &panel)

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QVariant>
 
 class QLineEdit;
 class QWidget;
@@ -42,9 +43,9 @@ void installSheetEntry(QLineEdit *box, UpperCaseRule rule, bool escapeEnds);
 // "Yeni Kayıt", "Kaydet", "Sil", "Çıkış".
 void addSheetButtons(RecordEditorPanel &panel, int topTwips, const int (&columnTwips)[5]);
 
-// "Tablo": the editor's position into SelectedPosition, the mode's grid shown modally, and
-// afterwards the sheet at the position the grid handed back.
-void openGrid(MainServices &services, ExamMode mode, QWidget *owner, RecordEditor &editor, RecordEditorPanel &panel);
+// "Tablo": the mode's grid shown modally on the editor's position, and afterwards the sheet
+// at the position the grid handed back, which is returned.
+QVariant openGrid(MainServices &services, ExamMode mode, QWidget *owner, RecordEditor &editor, RecordEditorPanel &panel);
 
 // "&Cevap Anahtarı Olarak Ata" with the boxes as they stand.
 void assignShownSheetAsKey(MainServices &services, ExamMode mode, RecordEditor &editor, RecordEditorPanel &panel);

@@ -1,0 +1,181 @@
+// The lists ("tezra_bench lists [ROWS]", 100,000 results rows when not given), in a program
+// folder of its own with the shipped databases and the report definitions of the build:
+//  - the button of a multi-course list until its first page is painted in the preview, five
+//    times over ROWS rows (limit 0.5 s);
+//  - a list of 10,000 rows written whole to PDF, five times (limit 5 s);
+//  - the peak memory of the whole run (limit 300 MB).
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "data/StoredTables.h"
+#include "reporting/GuiReportPainter.h"
+#include "reports/ListData.h"
+#include "reports/ListDocument.h"
+#include "reports/ListViewerWindow.h"
+#include "services/CurrentExamState.h"
+#include "services/DataStore.h"
+
+#include "Bench.h"
+#include "BenchServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tezra;
+using namespace tezra::bench;
+
+namespace {
+
+void fillResults(data::Database &db, const QString &examNo, int rows)
+{
+    const QString table = data::resultsTableName(examNo);
+    check(data::CreateMultiCourseResultsTable(db, table), "results table");
+    Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
+    check(rs.status(), "results table");
+    static const char16_t *syllables[] = {u"Ay", u"şe", u"Öz", u"tü", u"rk", u"Çe", u"lik", u"Iş", u"ık", u"İl"};
+    std::vector<int> positions;
+    for (int k = 0; k < 24; ++k) {
+        for (const char16_t *end : {u"D", u"Y", u"N"})
+            positions.push_back((*rs)->fieldPosition(QStringLiteral("E_") + data::multiCourseStems()[k]
+                                                     + QString::fromUtf16(end)));
+    }
+    const int number = (*rs)->fieldPosition(QStringLiteral("E_Grno"));
+    const int name = (*rs)->fieldPosition(QStringLiteral("E_Adi"));
+    const int total = (*rs)->fieldPosition(QStringLiteral("E_KPPUAN"));
+    const int rank = (*rs)->fieldPosition(QStringLiteral("der_KPS"));
+    XorShift quick;
+    data::Transaction transaction(db);
+    for (int i = 0; i < rows; ++i) {
+        check((*rs)->addNew(), "addNew");
+        QString n;
+        for (int s = 0; s < 6; ++s)
+            n += QString::fromUtf16(syllables[quick.below(10)]);
+        check((*rs)->setValue(number, QString::number(2024000000 + i)), "E_Grno");
+        check((*rs)->setValue(name, n), "E_Adi");
+        double sum = 0;
+        for (size_t p = 0; p < positions.size(); ++p) {
+            const double v = p % 3 == 2 ? quick.below(400) / 4.0 : quick.below(40);
+            sum += p % 3 == 2 ? v : 0;
+            check((*rs)->setValue(positions[p], v), "course field");
+        }
+        check((*rs)->setValue(total, sum), "E_KPPUAN");
+        check((*rs)->setValue(rank, (i * 7919) % rows + 1), "der_KPS");
+        check((*rs)->update(), "update");
+    }
+    check(transaction.commit(), "commit");
+}
+
+bool copyReports(const QString &folder)
+{
+    const QDir source(QDir(QStringLiteral(TEZRA_PROGRAM_DIR)).filePath(QStringLiteral("reports")));
+    QDir(folder).mkpath(QStringLiteral("reports"));
+    int copied = 0;
+    for (const QString &f : source.entryList(QDir::Files))
+        copied += QFile::copy(source.filePath(f), QDir(folder).filePath(QStringLiteral("reports/") + f)) ? 1 : 0;
+    return copied > 0;
+}
+
+void summary(std::vector<double> runs, double limit)
+{
+    std::sort(runs.begin(), runs.end());
+    report("  fastest of five", runs.front(), limit);
+    report("  median of five", runs[runs.size() / 2], limit);
+}
+
+void runListsBench(int rows)
+{
+    if (rows <= 0)
+        rows = 100000;
+    QTemporaryDir dir;
+    if (!dir.isValid()) {
+        fail("no temporary folder");
+        return;
+    }
+    const QDir folder(dir.path());
+    check(data::createShippedDatabase(folder.filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
+    check(data::createShippedDatabase(folder.filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
+    if (!copyReports(dir.path())) {
+        fail("no report definitions next to the benchmark (build the program folder first)");
+        return;
+    }
+    BenchInterface interface;
+    BenchServices services(dir.path(), ExamMode::Multi);
+    if (!services.open()) {
+        fail("the data store did not open");
+        return;
+    }
+    fillResults(*services.store().multi(), QStringLiteral("1"), rows);
+    fillResults(*services.store().multi(), QStringLiteral("2"), 10000);
+    services.state.multiCourseExamNo = QStringLiteral("1");
+    services.state.institutionNameMulti = QStringLiteral("İSTANBUL TIP FAKÜLTESİ");
+    services.state.examDateMulti = QStringLiteral("05.03.2026");
+    for (int k = 1; k <= 30; ++k)
+        services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
+
+    reports::ListRequest request;
+    request.programFolder = dir.path();
+    request.state = &services.state;
+    request.order.ListSortIndex = QStringLiteral("der_KPS");
+    request.order.ListSortCaption = QStringLiteral("Toplam Puan");
+    request.logoOnLists = [] { return false; };
+    request.fileDialog = &services.fileDialog();
+
+    std::printf("GYGKListe of %d rows: from the button to the first page painted\n", rows);
+    std::vector<double> runs;
+    for (int run = 1; run <= 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        reports::ListViewerWindow *w = reports::ListViewerWindow::showList(reports::ListId::GYGKListe, request);
+        if (!w) {
+            fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
+            return;
+        }
+        const QPixmap shown = w->grab(); // paints the page shown, as the screen would
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        runs.push_back(seconds);
+        report(QStringLiteral("  run %1 (%2 pages)").arg(run).arg(w->pageCount()).toUtf8().constData(), seconds, 0);
+        if (shown.isNull() || w->document().pagesLaidOut() > 2)
+            fail("more than the first page was laid out");
+        reports::ListViewerWindow::closeAll();
+    }
+    summary(runs, 0.5);
+
+    std::printf("TamListe4 of 10,000 rows written whole to PDF\n");
+    runs.clear();
+    services.state.multiCourseExamNo = QStringLiteral("2");
+    for (int run = 1; run <= 5; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        const reports::ListKind &kind = reports::listKind(reports::ListId::TamListe4);
+        Result<reports::ListData> data =
+            reports::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
+        check(data.status(), "the list's data");
+        auto doc = reports::makeListDocument(kind, *data->results,
+                                             reports::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
+                                             dir.path(), [] { return false; });
+        check(doc.status(), "the list's document");
+        const QString pdf = folder.filePath(QStringLiteral("TamListe4.pdf"));
+        check(reporting::writeReportPdf(**doc, pdf), "the PDF");
+        const double seconds = timer.nsecsElapsed() / 1e9;
+        runs.push_back(seconds);
+        report(QStringLiteral("  run %1 (%2 pages, %3 KB)")
+                   .arg(run)
+                   .arg((*doc)->pageCount())
+                   .arg(QFile(pdf).size() / 1024)
+                   .toUtf8()
+                   .constData(),
+               seconds, 0);
+    }
+    summary(runs, 5.0);
+    reportPeakMemory(300);
+}
+
+const bool registered = add({"lists", "the lists: first page of a large list, a whole list to PDF", runListsBench});
+
+} // namespace

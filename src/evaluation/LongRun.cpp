@@ -1,0 +1,143 @@
+#include "evaluation/LongRun.h"
+
+#include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
+#include "evaluation/EvaluationMessages.h"
+#include "exams/StoredValues.h"
+#include "services/MainServices.h"
+#include "services/ProgressDisplay.h"
+
+namespace tezra::evaluation {
+
+void ProgressSteps::begin(double total)
+{
+    ProgressState &state = display_.state();
+    state.total = total;
+    state.count = 0;
+    display_.start();
+    shown_ = ProgressDigits{0, 0};
+    sinceEvents_.start();
+}
+
+void ProgressSteps::restart(double total)
+{
+    display_.hide();
+    begin(total);
+}
+
+void ProgressSteps::step()
+{
+    constexpr qint64 kEventsEveryMs = 50;
+    ProgressState &state = display_.state();
+    state.count += 1;
+    const std::optional<ProgressDigits> digits = progressDigits(state);
+    // The display keeps its digits when there are none to show (100 % and more).
+    const bool changed = digits && digits != shown_;
+    if (changed || sinceEvents_.elapsed() >= kEventsEveryMs) {
+        if (changed) {
+            display_.showPercent();
+            shown_ = digits;
+        }
+        ui().processEvents();
+        sinceEvents_.start();
+    }
+}
+
+bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo)
+{
+    bool tableEmpty = true;
+    if (sabit && sabit->isOpen()) {
+        sabit->setIndex(QStringLiteral("S_NO")).ignore();
+        // A read that fails (another program holding the database) is no missing row: the
+        // constants editor would open on a table it cannot read either.
+        const Result<int> rows = sabit->countRows();
+        Status sought = rows ? Status::success() : rows.status();
+        tableEmpty = rows && rows.value() == 0;
+        if (sought && !tableEmpty)
+            sought = sabit->seek({examNo});
+        if (!sought) {
+            ui().message(messages::databaseInUse());
+            return false;
+        }
+        if (!tableEmpty && !sabit->noMatch() && sabit->hasCurrent())
+            return true;
+    }
+    ui().message(messages::noConstants(tableEmpty));
+    services.sabit_Click();
+    return false;
+}
+
+bool findExamKeys(data::Recordset *cevap, const QString &examNo)
+{
+    return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
+}
+
+LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored)
+    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored)
+{
+}
+
+bool LongRun::beginWriting(data::Database *db)
+{
+    if (!db || !db->isOpen()) {
+        ui().message(messages::databaseBusy());
+        return false;
+    }
+    // Another program writing is told as such; a database that cannot be written at all
+    // (read-only file, mount or folder) is told with the engine's reason, like a failed store.
+    if (const Status begun = db->beginTransaction(); !begun) {
+        ui().message(begun.isBusy() ? messages::databaseBusy() : notStored_(begun.message()));
+        return false;
+    }
+    writing_ = db;
+    return true;
+}
+
+void LongRun::abandon()
+{
+    if (writing_ && writing_->inTransaction())
+        writing_->rollback().ignore();
+    writing_ = nullptr;
+}
+
+bool LongRun::wrote(const Status &written, const QVariant &value)
+{
+    if (refusal_)
+        return false;
+    if (written)
+        return true;
+    refusal_ = value.isValid() ? messages::refusedValue(value.toString(), written.message()) : written.message();
+    return false;
+}
+
+void LongRun::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    std::optional<QString> failure;
+    if (writing_ && writing_->inTransaction()) {
+        if (refusal_) {
+            failure = refusal_;
+        } else if (Status s = writing_->commit(); !s) {
+            failure = s.message();
+        }
+        if (failure && writing_->inTransaction())
+            writing_->rollback().ignore();
+    } else if (refusal_) {
+        failure = refusal_; // the transaction was lost on the way (a full disk): nothing stayed
+    }
+    writing_ = nullptr;
+    if (failure) {
+        services_.setStatusText(QString());
+        ui().message(notStored_(*failure));
+    } else if (completion_) {
+        services_.setStatusText(*completion_);
+    }
+    ui().setBusy(false);
+    services_.unlockMainMenus();
+    services_.progressDisplay().hide();
+}
+
+} // namespace tezra::evaluation

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "base/Progress.h"
+#include "base/Status.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <optional>
+
+namespace tezra {
+class MainServices;
+class ProgressDisplay;
+} // namespace tezra
+
+namespace tezra::data {
+class Database;
+class Recordset;
+} // namespace tezra::data
+
+// The shape of a long run over an exam's data (each evaluation, the question analysis).
+//
+// A run is a class with a LongRun member and phases: member functions that return whether
+// the run goes on. runPhases() calls them in order until one stops, then the exit. The exit
+// is LongRun's: finish() or, should a run end any other way, its destructor; it runs once and
+// every way out passes through it:
+//   - the run's one transaction (begun by beginWriting) is ended: rolled back when a write
+//     was refused (wrote) or the run gave up its writes (abandon), committed otherwise; a
+//     commit that fails is rolled back too. A refusal and a failed commit are told: what was
+//     refused, and that the earlier results stand;
+//   - the completion text the run reached (complete) goes to the status line only once the
+//     commit has succeeded, so a run that stored nothing never reports itself complete;
+//   - the mouse pointer is restored, the menus unlocked, the progress display hidden.
+// The phases themselves tell the operator why they stop; the exit adds only what it finds.
+namespace tezra::evaluation {
+
+// The progress of one pass: begin() sets the step total, resets the count and starts the
+// display; step() adds one and shows the percentage. The display is painted again, and the
+// event queue let run once, when the percentage it shows changes, and at least every 50 ms
+// in between, so that a pass of many thousand sheets does not pay for a thousand repaints.
+class ProgressSteps {
+public:
+    explicit ProgressSteps(ProgressDisplay &display) : display_(display) {}
+    void begin(double total);
+    // A second pass with its own total: hides the display, then begins.
+    void restart(double total);
+    void step();
+
+private:
+    ProgressDisplay &display_;
+    std::optional<ProgressDigits> shown_;
+    QElapsedTimer sinceEvents_;
+};
+
+// The constants phase: selects the index S_NO of sabit and seeks the exam's row. When the
+// table is empty or holds no row for the exam, shows the message, runs the command "&Sabit
+// bilgiler" and returns false; when the table cannot be read (another program holds the
+// database), says that the database is in use and returns false; otherwise the row is current.
+bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo);
+
+// The exam's row of Cevap through its index S_No, or false when the table is empty or has
+// none (the caller shows messages::checkKeys()).
+bool findExamKeys(data::Recordset *cevap, const QString &examNo);
+
+class LongRun {
+public:
+    // notStored builds the message of a run whose writes were not kept, from the reason.
+    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {});
+    ~LongRun() { finish(); }
+    LongRun(const LongRun &) = delete;
+    LongRun &operator=(const LongRun &) = delete;
+
+    MainServices &services() const { return services_; }
+
+    // Begins the run's one transaction on db. False, with the operator told, when db is not
+    // open or the transaction cannot begin.
+    [[nodiscard]] bool beginWriting(data::Database *db);
+    // The connection of the transaction, while one is open.
+    data::Database *writing() const { return writing_; }
+    // Nothing of the run is kept: the transaction is rolled back now; the caller tells why.
+    void abandon();
+
+    // A write of the run: true when it succeeded. The first failure is the run's refusal
+    // (the exit rolls back and tells it: the value being written, when one is given, and the
+    // reason); after it every further write counts as refused, so the phases stop at the first.
+    bool wrote(const Status &written, const QVariant &value = QVariant());
+    bool refused() const { return refusal_.has_value(); }
+
+    // The run reached its end: the exit commits and then shows the text in the status line.
+    void complete(const QString &statusText) { completion_ = statusText; }
+
+    // The exit (see above). Runs once; later calls do nothing.
+    void finish();
+
+private:
+    MainServices &services_;
+    std::function<QString(const QString &)> notStored_;
+    data::Database *writing_ = nullptr;
+    std::optional<QString> refusal_;
+    std::optional<QString> completion_;
+    bool finished_ = false;
+};
+
+// Calls the phases of run in order, each a member function returning bool, until one returns
+// false; then the exit of the run's LongRun `exit`.
+template <typename Run, typename... Phases>
+void runPhases(Run &run, LongRun &exit, Phases... phases)
+{
+    (... && (run.*phases)());
+    exit.finish();
+}
+
+} // namespace tezra::evaluation

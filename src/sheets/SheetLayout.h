@@ -1,0 +1,119 @@
+#pragma once
+
+#include "base/ExamMode.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QFile>
+#include <QString>
+
+#include <array>
+
+// The read sheet of each mode, as the reader's data file holds it (one byte a character of
+// code page 1254, fixed columns, CR LF) and as OSGECICI stores it. The import and the
+// write-back, the evaluations' readers, the sheet editors' boxes, the grids' columns and the
+// names workbook's cut all take their columns and widths from here.
+
+namespace tezra::data {
+class Recordset;
+}
+
+namespace tezra::sheets {
+
+// The rows the editors and the key frames show the answers in: 50 positions each.
+inline constexpr int AnswerRowWidth = 50;
+
+// One column of a sheet: the field of OSGECICI it fills, where it starts in the line
+// (0-based) and its width in characters.
+struct SheetColumn {
+    const char16_t *field;
+    int offset;
+    int width;
+
+    QString fieldName() const { return QString::fromUtf16(field); }
+    // The column's bytes of a line; shorter or empty where the line ends before it.
+    QByteArrayView of(QByteArrayView line) const
+    {
+        return offset < line.size() ? line.sliced(offset).first(std::min<qsizetype>(width, line.size() - offset))
+                                    : QByteArrayView();
+    }
+};
+
+struct SheetLayout {
+    // name, number, booklet, answers, in the order of the line
+    std::array<SheetColumn, 4> columns;
+
+    constexpr const SheetColumn &name() const { return columns[0]; }
+    constexpr const SheetColumn &number() const { return columns[1]; }
+    // E_Kit in the multi-course database, E_Kt in the single-course one.
+    constexpr const SheetColumn &booklet() const { return columns[2]; }
+    constexpr const SheetColumn &answers() const { return columns[3]; }
+    // The characters of a line, and its bytes with the CR LF.
+    constexpr int lineChars() const { return answers().offset + answers().width; }
+    constexpr int lineBytes() const { return lineChars() + 2; }
+    // The rows of 50 the editors show the answers in.
+    constexpr int answerRows() const { return answers().width / AnswerRowWidth; }
+};
+
+// Multi-course: name 1-20, number 21-30, booklet 31, answers 32-281 (283 bytes a line).
+inline constexpr SheetLayout MultiCourseSheet{
+    {{{u"E_Adi", 0, 20}, {u"E_Grno", 20, 10}, {u"E_Kit", 30, 1}, {u"E_CevSos", 31, 250}}}};
+// Single-course: name 1-20, number 21-31, booklet 32, answers 33-132 (134 bytes a line).
+inline constexpr SheetLayout SingleCourseSheet{
+    {{{u"E_Adi", 0, 20}, {u"E_Grno", 20, 11}, {u"E_Kt", 31, 1}, {u"E_CevSos", 32, 100}}}};
+
+constexpr const SheetLayout &sheetLayout(ExamMode mode)
+{
+    return mode == ExamMode::Single ? SingleCourseSheet : MultiCourseSheet;
+}
+
+// The positions of the layout's four fields in a recordset over OSGECICI, in the order of
+// the columns; -1 for a field the table lacks.
+std::array<int, 4> sheetFieldPositions(const data::Recordset &osgecici, const SheetLayout &layout);
+
+// Which lines of a reader file are sheets, for each way the file is read. They differ
+// because the commands differ, and here is the one place that says how:
+//   - "&Kontrol" and the single-course form (ImportSheets*): a line ends at CR LF, CR or LF;
+//     an empty line is no sheet; the end-of-file mark is no sheet.
+//   - the single-course evaluation: lines as for the import, but an empty line is a sheet
+//     with empty fields, and a line whose name and number columns are all NUL characters is
+//     none; the end-of-file mark is no line at all.
+//   - the multi-course evaluation reads fixed records of lineBytes() instead of lines (see
+//     evaluation/MultiCourseReaderFile.h): a record whose name and number are all NUL
+//     characters is no sheet, and bytes after the last record that hold no sheet (the
+//     end-of-file mark, blanks, line ends) are ignored.
+// The end-of-file mark: a Ctrl-Z (0x1A) alone as the last line of the file, after the line
+// end of the line before it, as the reader's program writes it.
+enum class LineUse { Import, SingleCourseEvaluation };
+inline constexpr char EndOfFileMark = '\x1a';
+// Whether a line is a sheet; lastUnended says that it is the last line and no line end
+// follows it.
+bool isSheetLine(QByteArrayView line, bool lastUnended, LineUse use, const SheetLayout &layout);
+
+// Reads a file line by line in blocks. A line ends at CR LF, at a CR or an LF alone, or at
+// the end of the file; the break itself is not part of the line. Only the first maxLine bytes
+// of a line are kept, so that a file without line breaks is never held whole in memory.
+class LineReader {
+public:
+    LineReader(QFile &file, qsizetype maxLine) : file_(file), maxLine_(maxLine) {}
+
+    // The next line, or false at the end of the file or on a read error (see failed()).
+    bool next(QByteArray &line);
+    bool failed() const { return failed_; }
+    // After next(): the line given was the last of the file, and no line end followed it.
+    bool lastUnended() const { return lastUnended_; }
+
+private:
+    bool fill();
+
+    static constexpr qsizetype kBlock = 1 << 20;
+    QFile &file_;
+    const qsizetype maxLine_;
+    QByteArray buffer_;
+    qsizetype pos_ = 0;
+    bool atEnd_ = false;
+    bool failed_ = false;
+    bool lastUnended_ = false;
+};
+
+} // namespace tezra::sheets
