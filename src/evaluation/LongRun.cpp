@@ -74,21 +74,23 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo)
     return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
 }
 
-LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored)
-    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored)
+LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored,
+                 std::function<QString()> busy)
+    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored),
+      busy_(busy ? std::move(busy) : messages::databaseBusy)
 {
 }
 
 bool LongRun::beginWriting(data::Database *db)
 {
     if (!db || !db->isOpen()) {
-        ui().message(messages::databaseBusy());
+        ui().message(busy_());
         return false;
     }
     // Another program writing is told as such; a database that cannot be written at all
     // (read-only file, mount or folder) is told with the engine's reason, like a failed store.
     if (const Status begun = db->beginTransaction(); !begun) {
-        ui().message(begun.isBusy() ? messages::databaseBusy() : notStored_(begun.message()));
+        ui().message(begun.isBusy() ? busy_() : notStored_(begun.message()));
         return false;
     }
     writing_ = db;

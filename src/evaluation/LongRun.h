@@ -68,8 +68,10 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo);
 
 class LongRun {
 public:
-    // notStored builds the message of a run whose writes were not kept, from the reason.
-    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {});
+    // notStored builds the message of a run whose writes were not kept, from the reason; busy
+    // the message of a database another program is writing (both the evaluation's by default).
+    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {},
+                     std::function<QString()> busy = {});
     ~LongRun() { finish(); }
     LongRun(const LongRun &) = delete;
     LongRun &operator=(const LongRun &) = delete;
@@ -102,6 +104,7 @@ public:
 private:
     MainServices &services_;
     std::function<QString(const QString &)> notStored_;
+    std::function<QString()> busy_;
     data::Database *writing_ = nullptr;
     std::optional<QString> refusal_;
     std::optional<QString> completion_;
