@@ -66,9 +66,9 @@ ReportDocument::ReportDocument(ReportDefinition definition, std::shared_ptr<cons
                 namedItems_.insert(item.name, &item);
             if (item.kind == ItemKind::Average) {
                 const QString key = folded(item.field);
-                if (!sums_.contains(key)) {
-                    sums_.insert(key, {0.0, 0});
-                    averageColumns_.emplace_back(columns_.value(key, -1), key);
+                if (!averageOf_.contains(key)) {
+                    averageOf_.insert(key, int(averages_.size()));
+                    averages_.push_back({columns_.value(key, -1), 0.0, 0});
                 }
             }
             if (item.kind == ItemKind::Rule) {
@@ -113,10 +113,16 @@ std::optional<double> ReportDocument::average(const QString &itemName)
     const Item *item = namedItems_.value(itemName);
     if (!item || item->kind != ItemKind::Average)
         return std::nullopt;
-    const auto [sum, count] = sums_.value(folded(item->field));
-    if (count == 0)
+    return averageOfField(item->field);
+}
+
+std::optional<double> ReportDocument::averageOfField(const QString &field) const
+{
+    const auto it = averageOf_.constFind(folded(field));
+    if (it == averageOf_.constEnd() || averages_[std::size_t(*it)].count == 0)
         return std::nullopt;
-    return sum / double(count);
+    const AverageSum &a = averages_[std::size_t(*it)];
+    return a.sum / double(a.count);
 }
 
 ReportPage ReportDocument::page(int index)
@@ -302,12 +308,11 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         if (token.row >= 0)
             lastRow = token.row;
         if (!page && c.phase == Phase::Detail) {
-            for (const auto &[column, key] : averageColumns_) {
-                const QVariant v = rows_->value(token.row, column);
+            for (AverageSum &a : averages_) {
+                const QVariant v = rows_->value(token.row, a.column);
                 if (!v.isNull() && v.isValid()) {
-                    auto &sum = sums_[key];
-                    sum.first += isNumber(v) ? v.toDouble() : v.toString().toDouble();
-                    ++sum.second;
+                    a.sum += isNumber(v) ? v.toDouble() : v.toString().toDouble();
+                    ++a.count;
                 }
             }
         }
@@ -359,8 +364,8 @@ QString ReportDocument::itemText(const Item &item, int row, int pageNumber, cons
         return out;
     }
     case ItemKind::Average: {
-        const auto [sum, count] = sums_.value(folded(item.field));
-        return count == 0 ? QString() : formatNumber(sum / double(count), item.decimals);
+        const std::optional<double> average = averageOfField(item.field);
+        return average ? formatNumber(*average, item.decimals) : QString();
     }
     case ItemKind::RecordNumber: return row >= 0 ? formatNumber(qint64(row) + 1, 0) : QString();
     case ItemKind::PageNumber: return formatNumber(qint64(pageNumber), 0);

@@ -130,9 +130,16 @@ private:
 
     bool paginated_ = false;
     std::vector<PageStart> pages_;
-    // Averages by field (folded name): sum and count of the rows that hold a value.
-    QHash<QString, std::pair<double, qint64>> sums_;
-    std::vector<std::pair<int, QString>> averageColumns_;
+    // Averages by field: the field's place (by folded name) in the sums, and per place the
+    // column and the sum and count of the rows that hold a value.
+    struct AverageSum {
+        int column = -1;
+        double sum = 0;
+        qint64 count = 0;
+    };
+    QHash<QString, int> averageOf_;
+    std::vector<AverageSum> averages_;
+    std::optional<double> averageOfField(const QString &field) const;
     int pagesLaidOut_ = 0;
     // The pages laid out last, so that a preview painting one page again does not lay it
     // out again.
