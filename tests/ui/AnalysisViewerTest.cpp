@@ -10,6 +10,7 @@
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
 #include "reporting/ReportPreviewWindow.h"
+#include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -106,7 +108,8 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     analyse();
     const int before = connections();
     ui.setBusy(true);
-    reporting::ReportPreviewWindow *w = FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
+    reporting::ReportPreviewWindow *w =
+        FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), u"preFrekans"_qs);
     EXPECT_EQ(w->windowTitle(), u"Soru Analizi (Grup)"_qs);
@@ -130,7 +133,8 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     deleteClosedWindows();
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_EQ(connections(), before);
-    reporting::ReportPreviewWindow *again = FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
+    reporting::ReportPreviewWindow *again =
+        FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->document().rows().rowCount(), 4);
 }
@@ -172,7 +176,8 @@ TEST_F(AnalysisViewer, ADefinitionThatDoesNotLoadIsToldAndOpensNoWindow)
     f.write("{ \"name\": ");
     f.close();
     ui.setBusy(true);
-    EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()), nullptr);
+    EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()),
+              nullptr);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().constFirst().contains(u"Frekans.json"_qs)) << ui.messages().constFirst().toStdString();
     EXPECT_FALSE(ui.busy);
@@ -208,12 +213,32 @@ TEST(AnalysisMainWindow, TheMenuItemRunsTheCommandAndShowsTheViewer)
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_TRUE(fre1->isEnabled()) << "the menus are unlocked again";
 
-    // No: the analysis stored last, in the viewer.
+    // No: the analysis stored last (none yet), in the viewer.
     ui.clear();
     ui.answerQuestion(Answer::No);
     fre1->trigger();
     ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->document().rows().rowCount(), 0);
+    FrekansViewerWindow::closeAll();
+
+    // Yes on an evaluated exam: the status line says so and the viewer opens on the figures.
+    CurrentExamState &state = w.examState();
+    state.multiCourseExamNo = u"4"_qs;
+    state.setCourse(1, {u"Biyoloji"_qs, 3});
+    data::Database &db = *w.store().multi();
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db, u"oss4"_qs).ok());
+    ASSERT_TRUE(addRow(db.openTable(u"oss4"_qs)->get(),
+                       {{u"E_KT"_qs, u"B"_qs}, {u"E_CEVSOS"_qs, u"ABC"_qs}, {u"der_KPS"_qs, 1}}));
+    ui.clear();
+    ui.answerQuestion(Answer::Yes);
+    fre1->trigger();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u" | ").toStdString();
+    EXPECT_EQ(w.findChild<QLabel *>(u"staLabel"_qs)->text(), u"Soru Analizi yapıldı."_qs);
+    ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->document().rows().rowCount(), 3);
+    EXPECT_TRUE(fre1->isEnabled());
+    EXPECT_FALSE(ui.busy);
     w.close();
     deleteClosedWindows();
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr) << "the viewer ends with the main window";
