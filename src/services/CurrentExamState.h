@@ -3,6 +3,7 @@
 #include "base/ExamMode.h"
 
 #include <QString>
+
 #include <array>
 #include <optional>
 #include <utility>
@@ -20,7 +21,7 @@ struct CurrentExamState {
     QString examDateSingle;
     // A course slot of the current multi-course exam.
     struct Course {
-        QString name;                     // a name of length 0 is held as a single blank
+        QString name;                     // as stored; a stored name of length 0 is held as one blank
         std::optional<int> questionCount; // no value when the stored count is empty
         bool operator==(const Course &) const = default;
     };

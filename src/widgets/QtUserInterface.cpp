@@ -69,6 +69,10 @@ public:
         if (!request.initialPath.isEmpty()) {
             const QFileInfo info(request.initialPath);
             setDirectory(info.isDir() ? info.absoluteFilePath() : info.absolutePath());
+            // A save offers the name it was given when that is a name of its kind of file.
+            if (mode == AcceptSave && !info.isDir() && !request.defaultSuffix.isEmpty() &&
+                info.suffix().compare(request.defaultSuffix, Qt::CaseInsensitive) == 0)
+                selectFile(info.fileName());
         }
         setLabelText(QFileDialog::LookIn, QStringLiteral("Konum:"));
         setLabelText(QFileDialog::FileName, QStringLiteral("Dosya adı:"));
