@@ -10,6 +10,7 @@
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
 #include "reporting/ReportPreviewWindow.h"
+#include "reporting/ReportViewerWidget.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "support/ExamRows.h"
@@ -119,13 +120,13 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     EXPECT_EQ(w->parentWidget(), nullptr) << "modeless, without an owner";
     EXPECT_FALSE(ui.busy);
     EXPECT_EQ(connections(), before + 1);
-    EXPECT_EQ(w->document().rows().rowCount(), 2);
+    EXPECT_EQ(w->viewer()->document().rows().rowCount(), 2);
 
     // A new analysis with another booklet: the open window keeps what it loaded.
     addSheet(u"B"_qs, u"BB"_qs, 2);
     analyse();
     EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()), w);
-    EXPECT_EQ(w->document().rows().rowCount(), 2);
+    EXPECT_EQ(w->viewer()->document().rows().rowCount(), 2);
     EXPECT_EQ(connections(), before + 1);
 
     // Closed, its connection goes with it; the next request loads the new figures.
@@ -136,7 +137,7 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     reporting::ReportPreviewWindow *again =
         FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->document().rows().rowCount(), 4);
+    EXPECT_EQ(again->viewer()->document().rows().rowCount(), 4);
 }
 
 // What the operator saves as a PDF shows the stored figures: the header lines, the groups,
@@ -154,7 +155,7 @@ TEST_F(AnalysisViewer, TheSavedPdfShowsTheFigures)
         FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(w, nullptr);
     const QString pdf = app.folder.filePath(u"frekans.pdf"_qs);
-    ASSERT_TRUE(w->saveAsPdf(pdf).ok());
+    ASSERT_TRUE(w->viewer()->saveAsPdf(pdf).ok());
     // Booklet A: three students; position 1: A 1, B 1, one blank (of 2 who answered: 50 %);
     // position 2: B 1, one invalid, one blank.
     const QStringList expected{
@@ -219,7 +220,7 @@ TEST(AnalysisMainWindow, TheMenuItemRunsTheCommandAndShowsTheViewer)
     fre1->trigger();
     ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_TRUE(ui.messages().isEmpty());
-    EXPECT_EQ(FrekansViewerWindow::openWindow()->document().rows().rowCount(), 0);
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->viewer()->document().rows().rowCount(), 0);
     FrekansViewerWindow::closeAll();
 
     // Yes on an evaluated exam: the status line says so and the viewer opens on the figures.
@@ -236,7 +237,7 @@ TEST(AnalysisMainWindow, TheMenuItemRunsTheCommandAndShowsTheViewer)
     EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u" | ").toStdString();
     EXPECT_EQ(w.findChild<QLabel *>(u"staLabel"_qs)->text(), u"Soru Analizi yapıldı."_qs);
     ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
-    EXPECT_EQ(FrekansViewerWindow::openWindow()->document().rows().rowCount(), 3);
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->viewer()->document().rows().rowCount(), 3);
     EXPECT_TRUE(fre1->isEnabled());
     EXPECT_FALSE(ui.busy);
     w.close();
