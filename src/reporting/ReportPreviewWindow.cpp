@@ -23,9 +23,9 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<ReportDocument> documen
 ReportPreviewWindow::~ReportPreviewWindow() = default;
 
 ReportPreviewWindow *ReportPreviewWindow::open(std::shared_ptr<ReportDocument> document, const QString &caption,
-                                               clsDialog *fileDialog)
+                                               clsDialog *fileDialog, QWidget *parent)
 {
-    auto *window = new ReportPreviewWindow(std::move(document), caption, fileDialog);
+    auto *window = new ReportPreviewWindow(std::move(document), caption, fileDialog, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->showMaximized();
     return window;

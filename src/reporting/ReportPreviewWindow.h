@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/Status.h"
+#include "reporting/ReportViewerWidget.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -12,8 +15,6 @@ class clsDialog;
 
 namespace tezra::reporting {
 
-class ReportDocument;
-class ReportViewerWidget;
 
 // The preview of a report: a modeless window filled by the report viewer (paging, zoom,
 // print, save as PDF; see ReportViewerWidget). A feature shows a report like this:
@@ -40,7 +41,7 @@ public:
     // Makes a window that deletes itself when closed, without an owner, and shows it
     // maximised.
     static ReportPreviewWindow *open(std::shared_ptr<ReportDocument> document, const QString &caption,
-                                     clsDialog *fileDialog);
+                                     clsDialog *fileDialog, QWidget *parent = nullptr);
     // Brings an open window to the front; false when there is none (the pointer is empty).
     static bool raiseIfOpen(const QPointer<ReportPreviewWindow> &window);
 
@@ -48,6 +49,18 @@ public:
     void holdUntilClosed(std::shared_ptr<void> object);
 
     ReportViewerWidget *viewer() const { return viewer_; }
+
+    // The viewer's operations, for the feature and its tests.
+    using Zoom = ReportViewerWidget::Zoom;
+    ReportDocument &document() const { return viewer_->document(); }
+    int pageIndex() const { return viewer_->pageIndex(); }
+    int pageCount() const { return viewer_->pageCount(); }
+    void showPage(int index) { viewer_->showPage(index); }
+    Zoom zoom() const { return viewer_->zoom(); }
+    int zoomPercent() const { return viewer_->zoomPercent(); }
+    void setZoom(Zoom zoom, int percent = 100) { viewer_->setZoom(zoom, percent); }
+    Status print(QPrinter &printer) { return viewer_->print(printer); }
+    Status saveAsPdf(const QString &path) { return viewer_->saveAsPdf(path); }
 
 private:
     ReportViewerWidget *viewer_ = nullptr;

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -51,7 +50,7 @@ struct AllCoursesHeader {
     QDate today;                               // G4, as dd.MM.yyyy
     QString examDate;                          // G5, as stored
     std::array<QString, 25> courseNames;       // slots 1 to 24 (row 7); an empty text leaves the cell empty
-    std::array<QVariant, 25> questionCounts;   // slots 1 to 24 ("{30}"); no value leaves the cell empty
+    std::array<std::optional<int>, 25> questionCounts; // slots 1 to 24 ("{30}"); no value leaves the cell empty
     QByteArray logoPng;                        // the logo at 96 dots per inch; empty for none
 };
 

@@ -115,6 +115,8 @@ protected:
         s.setCourse(5, {QString(), 15});                              // a slot without a name
         s.setCourse(6, {QStringLiteral("Ders 6 ğüşİ"), std::nullopt}); // a count without a value
         s.setCourse(7, {QStringLiteral("Ders 7 ğüşİ"), 0});
+        // The first course's name as the single-course mode set it last.
+        s.firstCourseName = QStringLiteral("Tek Ders");
     }
     void TearDown() override { setClock(nullptr); }
 
@@ -274,7 +276,8 @@ TEST_F(ExcelExportTest, ExamOf25RowsLaysOutTheWholeSheet)
         if (k == 5)
             EXPECT_TRUE(book.value(name).isNull());
         else
-            EXPECT_EQ(book.text(name), QStringLiteral("Ders %1 ğüşİ").arg(k)) << name.toStdString();
+            EXPECT_EQ(book.text(name), k == 1 ? QStringLiteral("Tek Ders") : QStringLiteral("Ders %1 ğüşİ").arg(k))
+                << name.toStdString();
         if (k == 6)
             EXPECT_TRUE(book.value(count).isNull());
         else
