@@ -405,6 +405,16 @@ TEST_F(ListMenuMainWindowTest, TheCommandOpensTheMenuOfTheModeUnderTheLock)
     EXPECT_EQ(frame3->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("Toplam Puan"));
     EXPECT_EQ(frame9->findChild<QComboBox *>(QStringLiteral("Combo6"))->currentText(), QStringLiteral("Adı Soyadı"));
     EXPECT_EQ(w.listSortOrder().ListSortIndex, std::nullopt);
+
+    // A list still open when the main window closes ends with it.
+    w.Toolbar1_ButtonClick(QStringLiteral("karne"));
+    button(frame9, "Command20")->click();
+    ASSERT_TRUE(test::writeSingleCourseExam(program.folder(), QStringLiteral("5")));
+    button(frame9, "Command22")->click();
+    ASSERT_NE(ListViewerWindow::openWindow(ListId::ListeD), nullptr);
+    EXPECT_TRUE(w.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ListViewerWindow::openWindow(ListId::ListeD), nullptr);
 }
 
 } // namespace
