@@ -34,19 +34,29 @@ Result<std::shared_ptr<RecordsetRows>> RecordsetRows::read(data::Recordset &reco
     if (count.value() == 0)
         return rows;
 
+    // The first row is read with its reasons, so that a field that cannot be read fails at
+    // once; after it a value that cannot be read fails the next move with the engine's message.
     Status moved = recordset.moveFirst();
+    bool first = true;
     while (moved.ok() && !recordset.eof()) {
         for (Column &c : rows->columns_) {
-            Result<QVariant> v = recordset.read(c.position);
-            if (!v.ok())
-                return v.status();
-            if (c.text) {
-                c.texts.push_back(v->isNull() ? QString() : v->toString());
+            QVariant v;
+            if (first) {
+                Result<QVariant> read = recordset.read(c.position);
+                if (!read.ok())
+                    return read.status();
+                v = read.take();
             } else {
-                c.present.push_back(!v->isNull());
-                c.numbers.push_back(v->isNull() ? 0.0 : v->toDouble());
+                v = recordset.value(c.position);
+            }
+            if (c.text) {
+                c.texts.push_back(v.isNull() ? QString() : v.toString());
+            } else {
+                c.present.push_back(!v.isNull());
+                c.numbers.push_back(v.isNull() ? 0.0 : v.toDouble());
             }
         }
+        first = false;
         ++rows->rows_;
         moved = recordset.moveNext();
     }

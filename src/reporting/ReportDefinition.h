@@ -42,7 +42,9 @@ namespace tezra::reporting {
 // first), the detail band once per row, the group footers (inner group first) and, once
 // after the last row, the report footer. Every section is optional (a missing one is 0 high
 // and empty). "groups" lists the groups from the outermost in: a group starts anew where
-// the value of its field differs from the row before (or an outer group starts anew). A
+// the value of its field differs from the row before (or an outer group starts anew);
+// texts compare exactly, trailing blanks aside, so that a group's label is true of every
+// row under it, and the header shows the group's first row. A
 // group with "repeatHeader": true prints its header again at the top of each page on which
 // it continues. "hook" names a routine of the program that runs each time the section is
 // laid out (it may set texts and pictures, or hide items, never change heights); a

@@ -28,8 +28,9 @@ QString withoutTrailingBlanks(QString text)
     return text;
 }
 
-// Whether two rows share a group: texts compare exactly (trailing blanks aside), numbers by
-// value, and an empty value only equals an empty value.
+// Whether two rows share a group: texts compare exactly, trailing blanks aside, so that a
+// group's label is true of every row under it (a booklet "a" is not printed under "A");
+// numbers compare by value, and an empty value only equals an empty value.
 bool sameGroupValue(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())

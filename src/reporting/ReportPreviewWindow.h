@@ -1,18 +1,13 @@
 #pragma once
 
 #include "base/Status.h"
+#include "reporting/ReportViewerWidget.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <memory>
-
-class QComboBox;
-class QLabel;
-class QLineEdit;
-class QPrinter;
-class QPushButton;
-class QScrollArea;
+#include <vector>
 
 namespace tezra {
 class clsDialog;
@@ -20,21 +15,15 @@ class clsDialog;
 
 namespace tezra::reporting {
 
-class ReportDocument;
-class ReportPageWidget;
 
-// The preview of a report: a modeless window that shows one page at a time and pages
-// (first, previous, next, last, or a number typed into the page box and Enter), zooms (fit
-// the width, fit the page, or a fixed step), prints through the print dialog and saves a
-// PDF through the program's file dialog. Only the page shown is laid out and painted.
-//
-// A feature shows a report like this:
+// The preview of a report: a modeless window filled by the report viewer (paging, zoom,
+// print, save as PDF; see ReportViewerWidget). A feature shows a report like this:
 //
 //   if (ReportPreviewWindow::raiseIfOpen(window_))   // one window per report
 //       return;
 //   auto def = loadReportDefinition(reportsFolder(programFolder), QStringLiteral("Frekans"), hooks);
 //   if (!def) { ui().message(def.message(), MessageIcon::Critical); return; }
-//   auto rows = RecordsetRows::read(recordset, def->fieldNames()); // its own connection
+//   auto rows = RecordsetRows::read(recordset, def->fieldNames()); // on its own connection
 //   auto doc = std::make_shared<ReportDocument>(def.take(), rows.take(), hooks);
 //   doc->setText(QStringLiteral("Text7"), institution);
 //   window_ = ReportPreviewWindow::open(doc, QStringLiteral("Soru Analizi (Grup)"), &services.fileDialog());
@@ -45,13 +34,12 @@ class ReportPageWidget;
 class ReportPreviewWindow : public QWidget {
     Q_OBJECT
 public:
-    enum class Zoom { FitWidth, FitPage, Percent };
-
     ReportPreviewWindow(std::shared_ptr<ReportDocument> document, const QString &caption, clsDialog *fileDialog,
                         QWidget *parent = nullptr);
     ~ReportPreviewWindow() override;
 
-    // Makes a window that deletes itself when closed and shows it maximised.
+    // Makes a window that deletes itself when closed, without an owner, and shows it
+    // maximised.
     static ReportPreviewWindow *open(std::shared_ptr<ReportDocument> document, const QString &caption,
                                      clsDialog *fileDialog, QWidget *parent = nullptr);
     // Brings an open window to the front; false when there is none (the pointer is empty).
@@ -60,54 +48,23 @@ public:
     // Keeps an object alive as long as the window is open.
     void holdUntilClosed(std::shared_ptr<void> object);
 
-    ReportDocument &document() const { return *document_; }
-    int pageIndex() const; // 0 for the first page
-    int pageCount() const;
-    void showPage(int index); // clamped to the pages there are
-    Zoom zoom() const { return zoom_; }
-    int zoomPercent() const; // the scale shown, in percent of the natural size
-    void setZoom(Zoom zoom, int percent = 100);
+    ReportViewerWidget *viewer() const { return viewer_; }
 
-    // Prints the pages the printer's range asks for (all by default).
-    Status print(QPrinter &printer);
-    // Writes the whole report as a PDF file.
-    Status saveAsPdf(const QString &path);
-
-public slots:
-    void firstPage();
-    void previousPage();
-    void nextPage();
-    void lastPage();
-    void printWithDialog();
-    void saveAsPdfWithDialog();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    // The viewer's operations, for the feature and its tests.
+    using Zoom = ReportViewerWidget::Zoom;
+    ReportDocument &document() const { return viewer_->document(); }
+    int pageIndex() const { return viewer_->pageIndex(); }
+    int pageCount() const { return viewer_->pageCount(); }
+    void showPage(int index) { viewer_->showPage(index); }
+    Zoom zoom() const { return viewer_->zoom(); }
+    int zoomPercent() const { return viewer_->zoomPercent(); }
+    void setZoom(Zoom zoom, int percent = 100) { viewer_->setZoom(zoom, percent); }
+    Status print(QPrinter &printer) { return viewer_->print(printer); }
+    Status saveAsPdf(const QString &path) { return viewer_->saveAsPdf(path); }
 
 private:
-    void applyZoom();
-    void updateControls();
-    void goToTypedPage();
-    void zoomChosen(int index);
-
-    std::shared_ptr<ReportDocument> document_;
-    clsDialog *fileDialog_ = nullptr;
+    ReportViewerWidget *viewer_ = nullptr;
     std::vector<std::shared_ptr<void>> held_;
-    Zoom zoom_ = Zoom::FitWidth;
-    int percent_ = 100;
-
-    QPushButton *first_ = nullptr;
-    QPushButton *previous_ = nullptr;
-    QPushButton *next_ = nullptr;
-    QPushButton *last_ = nullptr;
-    QLineEdit *pageBox_ = nullptr;
-    QLabel *pages_ = nullptr;
-    QComboBox *zoomBox_ = nullptr;
-    QPushButton *print_ = nullptr;
-    QPushButton *pdf_ = nullptr;
-    QScrollArea *scroll_ = nullptr;
-    ReportPageWidget *view_ = nullptr;
 };
 
 } // namespace tezra::reporting

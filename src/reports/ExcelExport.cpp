@@ -461,7 +461,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     QTemporaryFile file(QDir(outputFolder).filePath(QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx")));
     file.setAutoRemove(false);
     if (!file.open()) {
-        ui().message(messages::workbookNotWritten(file.fileTemplate(), file.errorString()));
+        ui().message(messages::workbookNotWritten(outputFolder, file.errorString()));
         return QString();
     }
     const QString path = file.fileName();

@@ -71,7 +71,8 @@ struct ExcelExportOptions {
 namespace messages {
 QString noExam();
 QString notEvaluated();
-// The workbook file could not be made or written (the reason, the path).
+// The workbook file could not be made or written: where (the file, or the folder it was to go
+// to) and why.
 QString workbookNotWritten(const QString &path, const QString &reason);
 // The results could not be read to the end.
 QString resultsUnreadable(const QString &reason);

@@ -17,6 +17,7 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -331,6 +332,21 @@ TEST_F(AnalysisCommand, ADatabaseErrorKeepsThePreviousAnalysis)
     sqlite3_close(other);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages().constFirst(), analysis::messages::databaseBusy());
+    expectCommonEnd();
+    EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
+
+    // A database that cannot be written at all (a read-only mount): told with the reason.
+    ui.clear();
+    {
+        ReadOnlyDatabase readOnly(app);
+        if (!readOnly.made())
+            GTEST_SKIP() << "the file system cannot mark a file read-only";
+        EXPECT_FALSE(run(Answer::Yes));
+    }
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().constFirst().startsWith(u"Soru analizi kaydedilemedi: "_qs))
+        << ui.messages().constFirst().toStdString();
+    EXPECT_TRUE(app.statusText.isEmpty());
     expectCommonEnd();
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
 }

@@ -324,3 +324,23 @@ TEST(ReportLayout, OddBandHeightsStillPageEveryRowOnce)
         EXPECT_EQ(numbers, QStringLiteral("12345"));
     }
 }
+
+TEST(ReportLayout, GroupLabelsAreTrueOfEveryRowUnderThem)
+{
+    // Texts compare exactly, trailing blanks aside: another spelling starts a group of its
+    // own, so no row stands under a label it does not have; an empty value and a number
+    // start new groups (a number and its text compare by the text).
+    const char *json = R"({"groups": [{"field": "Bolum", "header": {"height": 300, "items": [
+        {"type": "field", "field": "Bolum", "width": 2000, "height": 230}]}}],
+      "detail": {"height": 300, "items": [{"type": "recordNumber", "left": 3000, "width": 500, "height": 230}]}})";
+    auto def = parseReportDefinition(json, QStringLiteral("Grup.json"));
+    ASSERT_TRUE(def.ok()) << def.message().toStdString();
+    const QVector<QVariantList> rows = {{text("Fizik")},  {text("FİZİK")}, {text("fizik  ")}, {text("Fızık")}, {text("Fızık   ")},
+                                        {QVariant()},      {QVariant()},    {QVariant(2.0)},   {QVariant(qint64(2))},
+                                        {text("2")}};
+    ReportDocument doc(def.take(), std::make_shared<TableRowSource>(QStringList{QStringLiteral("Bolum")}, rows));
+    QStringList printed;
+    for (const ReportBox &b : doc.page(0).boxes)
+        printed << (b.x == 567 ? QStringLiteral("[") + b.text + QStringLiteral("]") : b.text);
+    EXPECT_EQ(printed.join(QLatin1Char(' ')), text("[Fizik] 1 [FİZİK] 2 [fizik  ] 3 [Fızık] 4 5 [] 6 7 [2] 8 9 10"));
+}

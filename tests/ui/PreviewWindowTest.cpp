@@ -6,6 +6,7 @@
 #include "reporting/ReportLoader.h"
 #include "reporting/ReportPageWidget.h"
 #include "reporting/ReportPreviewWindow.h"
+#include "reporting/ReportViewerWidget.h"
 #include "services/FileDialogClass.h"
 
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +47,7 @@ protected:
     {
         document = doc;
         window = std::make_unique<ReportPreviewWindow>(doc, QStringLiteral("Soru Analizi (Grup)"), &dialog);
+        viewer = window->viewer();
         window->resize(1000, 800);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -65,6 +68,7 @@ protected:
     clsDialog dialog;
     std::shared_ptr<ReportDocument> document;
     std::unique_ptr<ReportPreviewWindow> window;
+    ReportViewerWidget *viewer = nullptr;
 };
 
 QStringList pdfPages(const QString &pdf)
@@ -86,7 +90,7 @@ QStringList pdfPages(const QString &pdf)
 TEST_F(PreviewWindow, PagesWithTheButtonsAndThePageBox)
 {
     open(frekans(2, 40));
-    const int count = window->pageCount();
+    const int count = viewer->pageCount();
     ASSERT_GE(count, 4);
     const QString total = QStringLiteral("/ %1").arg(count);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Soru Analizi (Grup)"));
@@ -95,20 +99,20 @@ TEST_F(PreviewWindow, PagesWithTheButtonsAndThePageBox)
     EXPECT_FALSE(child<QPushButton>("cmdPrevious")->isEnabled());
 
     child<QPushButton>("cmdNext")->click();
-    EXPECT_EQ(window->pageIndex(), 1);
+    EXPECT_EQ(viewer->pageIndex(), 1);
     EXPECT_EQ(pageLabel(), QStringLiteral("2 ") + total);
     child<QPushButton>("cmdLast")->click();
-    EXPECT_EQ(window->pageIndex(), count - 1);
+    EXPECT_EQ(viewer->pageIndex(), count - 1);
     EXPECT_FALSE(child<QPushButton>("cmdNext")->isEnabled());
     EXPECT_FALSE(child<QPushButton>("cmdLast")->isEnabled());
-    window->nextPage(); // nothing beyond the last page
-    EXPECT_EQ(window->pageIndex(), count - 1);
+    viewer->nextPage(); // nothing beyond the last page
+    EXPECT_EQ(viewer->pageIndex(), count - 1);
     child<QPushButton>("cmdPrevious")->click();
-    EXPECT_EQ(window->pageIndex(), count - 2);
+    EXPECT_EQ(viewer->pageIndex(), count - 2);
     child<QPushButton>("cmdFirst")->click();
-    EXPECT_EQ(window->pageIndex(), 0);
-    window->previousPage();
-    EXPECT_EQ(window->pageIndex(), 0);
+    EXPECT_EQ(viewer->pageIndex(), 0);
+    viewer->previousPage();
+    EXPECT_EQ(viewer->pageIndex(), 0);
 
     // A number typed into the page box and Enter.
     auto *box = child<QLineEdit>("txtPage");
@@ -122,41 +126,41 @@ TEST_F(PreviewWindow, PagesWithTheButtonsAndThePageBox)
         box->selectAll();
         QTest::keyClicks(box, QString::fromLatin1(t.typed));
         QTest::keyClick(box, Qt::Key_Return);
-        EXPECT_EQ(window->pageIndex(), t.page);
+        EXPECT_EQ(viewer->pageIndex(), t.page);
         EXPECT_EQ(box->text(), QString::number(t.page + 1));
     }
     // Leaving the box with a half-typed number shows the page there is again.
     box->setFocus();
     QTest::keyClicks(box, QStringLiteral("4"));
     EXPECT_EQ(box->text(), QStringLiteral("24"));
-    window->setFocus();
+    viewer->setFocus();
     EXPECT_EQ(box->text(), QStringLiteral("2"));
     box->setText(QString::number(count));
     QTest::keyClick(box, Qt::Key_Enter);
-    EXPECT_EQ(window->pageIndex(), count - 1);
+    EXPECT_EQ(viewer->pageIndex(), count - 1);
 
     // Page keys.
-    QTest::keyClick(window.get(), Qt::Key_PageUp);
-    EXPECT_EQ(window->pageIndex(), count - 2);
-    QTest::keyClick(window.get(), Qt::Key_Home, Qt::ControlModifier);
-    EXPECT_EQ(window->pageIndex(), 0);
-    QTest::keyClick(window.get(), Qt::Key_PageDown);
-    EXPECT_EQ(window->pageIndex(), 1);
-    QTest::keyClick(window.get(), Qt::Key_End, Qt::ControlModifier);
-    EXPECT_EQ(window->pageIndex(), count - 1);
+    QTest::keyClick(viewer, Qt::Key_PageUp);
+    EXPECT_EQ(viewer->pageIndex(), count - 2);
+    QTest::keyClick(viewer, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(viewer->pageIndex(), 0);
+    QTest::keyClick(viewer, Qt::Key_PageDown);
+    EXPECT_EQ(viewer->pageIndex(), 1);
+    QTest::keyClick(viewer, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(viewer->pageIndex(), count - 1);
 }
 
 TEST_F(PreviewWindow, OnlyTheShownPageIsLaidOut)
 {
     open(frekans(5, 250)); // 2,500 rows, some fifty pages
     paint();
-    ASSERT_GT(window->pageCount(), 40);
+    ASSERT_GT(viewer->pageCount(), 40);
     EXPECT_EQ(document->pagesLaidOut(), 1);
-    window->showPage(30);
+    viewer->showPage(30);
     paint();
     paint();
     EXPECT_EQ(document->pagesLaidOut(), 2);
-    window->setZoom(ReportPreviewWindow::Zoom::Percent, 200);
+    viewer->setZoom(ReportViewerWidget::Zoom::Percent, 200);
     paint();
     EXPECT_EQ(document->pagesLaidOut(), 2);
 }
@@ -166,14 +170,14 @@ TEST_F(PreviewWindow, ZoomFitsTheWidthThePageOrAStep)
     open(frekans(1, 10));
     auto *view = window->findChild<ReportPageWidget *>();
     ASSERT_TRUE(view);
-    auto *viewport = child<QScrollArea>("CRViewer1")->viewport();
+    auto *viewport = child<QScrollArea>("pageArea")->viewport();
     auto *zoom = child<QComboBox>("cboZoom");
-    EXPECT_EQ(window->zoom(), ReportPreviewWindow::Zoom::FitWidth);
+    EXPECT_EQ(viewer->zoom(), ReportViewerWidget::Zoom::FitWidth);
     EXPECT_EQ(zoom->currentText(), QStringLiteral("Sayfa Genişliği"));
     EXPECT_LE(view->width(), viewport->width());
     EXPECT_GT(view->width(), viewport->width() - 60);
 
-    window->setZoom(ReportPreviewWindow::Zoom::FitPage);
+    viewer->setZoom(ReportViewerWidget::Zoom::FitPage);
     EXPECT_EQ(zoom->currentText(), QStringLiteral("Tam Sayfa"));
     EXPECT_LE(view->height(), viewport->height());
     EXPECT_LE(view->width(), viewport->width());
@@ -189,8 +193,8 @@ TEST_F(PreviewWindow, ZoomFitsTheWidthThePageOrAStep)
         SCOPED_TRACE(s.percent);
         zoom->setCurrentIndex(s.index);
         emit zoom->activated(s.index);
-        EXPECT_EQ(window->zoom(), ReportPreviewWindow::Zoom::Percent);
-        EXPECT_EQ(window->zoomPercent(), s.percent);
+        EXPECT_EQ(viewer->zoom(), ReportViewerWidget::Zoom::Percent);
+        EXPECT_EQ(viewer->zoomPercent(), s.percent);
         EXPECT_EQ(view->width(), s.width);
         EXPECT_EQ(zoom->currentText(), QStringLiteral("%") + QString::number(s.percent));
     }
@@ -220,7 +224,7 @@ TEST_F(PreviewWindow, SavesAPdfThroughTheFileDialogAndTellsAFailure)
     EXPECT_FALSE(ui.busy);
     const QStringList pages = pdfPages(path + QStringLiteral(".pdf"));
     if (!pages.isEmpty()) {
-        EXPECT_EQ(pages.size(), window->pageCount());
+        EXPECT_EQ(pages.size(), viewer->pageCount());
     }
 
     // Cancelled: nothing written, nothing said.
@@ -247,16 +251,16 @@ TEST_F(PreviewWindow, PrintsTheAskedPagesOnAPrinter)
     printer.setOutputFileName(dir.filePath(QStringLiteral("yazici.pdf")));
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 3);
-    ASSERT_TRUE(window->print(printer).ok());
+    ASSERT_TRUE(viewer->print(printer).ok());
     const QStringList pages = pdfPages(printer.outputFileName());
     if (pages.isEmpty())
         GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
     ASSERT_EQ(pages.size(), 2);
     // The printer gets the very pages the PDF of the whole report holds as its pages 2 and 3.
     const QString whole = dir.filePath(QStringLiteral("tum.pdf"));
-    ASSERT_TRUE(window->saveAsPdf(whole).ok());
+    ASSERT_TRUE(viewer->saveAsPdf(whole).ok());
     const QStringList all = pdfPages(whole);
-    ASSERT_EQ(all.size(), window->pageCount());
+    ASSERT_EQ(all.size(), viewer->pageCount());
     EXPECT_EQ(pages[0], all[1]);
     EXPECT_EQ(pages[1], all[2]);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("KURUM")));
@@ -278,4 +282,22 @@ TEST_F(PreviewWindow, OneWindowPerReportAndHeldObjectsLiveWhileItIsOpen)
     EXPECT_TRUE(open.isNull());
     EXPECT_TRUE(watch.expired());
     EXPECT_FALSE(ReportPreviewWindow::raiseIfOpen(open));
+}
+
+TEST_F(PreviewWindow, ViewerServesAsTheViewerControlOfAFeaturesWindow)
+{
+    // A viewer window of a feature holds the viewer as its control CRViewer1.
+    QWidget listWindow;
+    auto *layout = new QVBoxLayout(&listWindow);
+    auto doc = frekans(2, 40);
+    auto *embedded = new ReportViewerWidget(doc, &dialog, &listWindow);
+    layout->addWidget(embedded);
+    listWindow.resize(900, 700);
+    listWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&listWindow));
+    EXPECT_EQ(listWindow.findChild<QWidget *>(QStringLiteral("CRViewer1")), embedded);
+    embedded->lastPage();
+    EXPECT_EQ(embedded->pageIndex(), doc->pageCount() - 1);
+    listWindow.grab();
+    EXPECT_EQ(doc->pagesLaidOut(), 2);
 }
