@@ -1,8 +1,6 @@
 #include "reports/ListMenuFrame.h"
 
 #include "base/UserInterface.h"
-#include "reports/ExcelExport.h"
-#include "reports/GuiPictureFile.h"
 #include "reports/ListViewerWindow.h"
 #include "reports/QtListButton.h"
 #include "services/MainServices.h"
@@ -106,13 +104,6 @@ ListMenuFrame::ListMenuFrame(MainServices &services, ExamMode mode, ListSortOrde
         addButtons(kMultiCourseButtons);
     else
         addButtons(kSingleCourseButtons);
-    if (multi) {
-        excelExport_ = [this](const std::optional<QString> &index) {
-            ExcelExportOptions options;
-            options.pictureToPng = &pictureFileAsPng;
-            ExportAllCoursesToExcel(services_, index, options);
-        };
-    }
     hide();
 }
 

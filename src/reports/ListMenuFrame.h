@@ -30,8 +30,8 @@ public:
     // other text leaves the choice empty.
     void setSortChoice(const QString &text);
     QString sortChoice() const;
-    // What "&Tüm Dersler (Excel)" runs, with the sort index as the last list button left it:
-    // ExportAllCoursesToExcel unless a test puts something else in its place.
+    // What "&Tüm Dersler (Excel)" runs, with the sort index as the last list button left it
+    // (the main window gives it the Excel export).
     void setExcelExport(std::function<void(const std::optional<QString> &)> run) { excelExport_ = std::move(run); }
 
     // The buttons' handlers.
