@@ -2,7 +2,8 @@
 // folder of its own with the shipped databases and the report definitions of the build:
 //  - the button of a multi-course list until its first page is painted in the preview, five
 //    times over ROWS rows (limit 0.5 s);
-//  - a list of 10,000 rows written whole to PDF, five times (limit 5 s);
+//  - a list of 10,000 rows written whole to PDF, five times (limit 5 s): GYGKListe (29 rows
+//    a page) and TamListe4 (three lines a student, 7 rows a page, the most pages);
 //  - the peak memory of the whole run (limit 300 MB).
 #include "data/Database.h"
 #include "data/Recordset.h"
@@ -146,33 +147,56 @@ void runListsBench(int rows)
     }
     summary(runs, 0.5);
 
-    std::printf("TamListe4 of 10,000 rows written whole to PDF\n");
-    runs.clear();
-    services.state.multiCourseExamNo = QStringLiteral("2");
-    for (int run = 1; run <= 5; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        const reports::ListKind &kind = reports::listKind(reports::ListId::TamListe4);
-        Result<reports::ListData> data =
-            reports::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
+    {
+        // Where the time of the first page goes, once.
+        const reports::ListKind &kind = reports::listKind(reports::ListId::GYGKListe);
+        QElapsedTimer t;
+        t.start();
+        Result<reports::ListData> data = reports::openListData(kind, dir.path(), QStringLiteral("1"), QStringLiteral("der_KPS"));
         check(data.status(), "the list's data");
+        const double opened = t.nsecsElapsed() / 1e9;
+        data->results->recordCount();
+        const double ordered = t.nsecsElapsed() / 1e9;
         auto doc = reports::makeListDocument(kind, *data->results,
                                              reports::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
                                              dir.path(), [] { return false; });
-        check(doc.status(), "the list's document");
-        const QString pdf = folder.filePath(QStringLiteral("TamListe4.pdf"));
-        check(reporting::writeReportPdf(**doc, pdf), "the PDF");
-        const double seconds = timer.nsecsElapsed() / 1e9;
-        runs.push_back(seconds);
-        report(QStringLiteral("  run %1 (%2 pages, %3 KB)")
-                   .arg(run)
-                   .arg((*doc)->pageCount())
-                   .arg(QFile(pdf).size() / 1024)
-                   .toUtf8()
-                   .constData(),
-               seconds, 0);
+        const double read = t.nsecsElapsed() / 1e9;
+        (*doc)->pageCount();
+        const double paginated = t.nsecsElapsed() / 1e9;
+        (*doc)->page(0);
+        const double laid = t.nsecsElapsed() / 1e9;
+        std::printf("  open %.3f, order %.3f, rows read %.3f, pages counted %.3f, first page laid out %.3f s\n", opened,
+                    ordered - opened, read - ordered, paginated - read, laid - paginated);
     }
-    summary(runs, 5.0);
+    services.state.multiCourseExamNo = QStringLiteral("2");
+    for (reports::ListId id : {reports::ListId::GYGKListe, reports::ListId::TamListe4}) {
+        const reports::ListKind &kind = reports::listKind(id);
+        std::printf("%s of 10,000 rows written whole to PDF\n", qPrintable(QString::fromUtf16(kind.definitionName)));
+        runs.clear();
+        for (int run = 1; run <= 5; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            Result<reports::ListData> data =
+                reports::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
+            check(data.status(), "the list's data");
+            auto doc = reports::makeListDocument(kind, *data->results,
+                                                 reports::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
+                                                 dir.path(), [] { return false; });
+            check(doc.status(), "the list's document");
+            const QString pdf = folder.filePath(QStringLiteral("list.pdf"));
+            check(reporting::writeReportPdf(**doc, pdf), "the PDF");
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            runs.push_back(seconds);
+            report(QStringLiteral("  run %1 (%2 pages, %3 KB)")
+                       .arg(run)
+                       .arg((*doc)->pageCount())
+                       .arg(QFile(pdf).size() / 1024)
+                       .toUtf8()
+                       .constData(),
+                   seconds, 0);
+        }
+        summary(runs, 5.0);
+    }
     reportPeakMemory(300);
 }
 

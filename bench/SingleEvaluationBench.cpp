@@ -129,7 +129,7 @@ void runSingleEvaluationBench(int sheets)
         check(file.status(), "read");
         const double read = timer.nsecsElapsed() / 1e9;
         check(db.beginTransaction(), "begin");
-        check(evaluation::storeSingleCourseSheets(*services.store().osgecici(ExamMode::Single), file->sheets), "store");
+        check(evaluation::storeSingleCourseSheets(db, *services.store().osgecici(ExamMode::Single), file->sheets), "store");
         check(db.commit(), "commit");
         report("bare import into OSGECICI (read, cut, store, commit)", timer.nsecsElapsed() / 1e9, 0);
         std::printf("%-58s %8.3f s\n", "  of which reading and cutting the file", read);

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6
-  libsqlite3-dev libxlsxwriter-dev libfreexl-dev
+  libsqlite3-dev libxlsxwriter-dev zlib1g-dev libfreexl-dev
   libgtest-dev googletest python3-xlwt
   qt6-translations-l10n xvfb xauth fonts-dejavu-core fonts-liberation
   poppler-utils python3-openpyxl fonts-crosextra-carlito

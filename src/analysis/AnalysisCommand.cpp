@@ -15,10 +15,9 @@ bool fre1_Click(MainServices &services)
     if (answer == Answer::Yes) {
         services.setStatusText(status::analysing);
         services.lockMainMenus();
+        // The run's exit restores the pointer and unlocks the menus.
         const bool succeeded = services.mode() == ExamMode::Multi ? AnalyzeItemsMultiCourse(services)
                                                                   : AnalyzeItemsSingleCourse(services);
-        ui().setBusy(false);
-        services.unlockMainMenus();
         services.setStatusText(QString());
         if (succeeded) {
             services.setStatusText(status::done);

@@ -53,95 +53,129 @@ const QStringList &frekansFields()
     return fields;
 }
 
-// The mode's part of the run: what it reads of the exam state and of a results row.
-struct ModeInputs {
-    ExamMode mode;
-    QString bookletField;
-    QString answersField;
-    QString rankField; // empty: the rows are not ranked
-};
-
+// The analysis of one mode as a long run (evaluation/LongRun.h): its phases in the order
+// they run, then the one exit, which commits the transaction (or rolls it back and tells why),
+// restores the pointer, unlocks the menus and hides the progress display.
 class AnalysisRun {
 public:
     AnalysisRun(MainServices &services, ExamMode mode)
-        : services_(services), store_(services.store()), mode_(mode), steps_(services.progressDisplay())
+        : services_(services), store_(services.store()), mode_(mode), steps_(services.progressDisplay()),
+          exit_(services,
+                [this](const QString &reason) {
+                    notStored_ = true;
+                    return messages::notStored(reason);
+                },
+                messages::databaseBusy)
     {
     }
 
+    // Whether the analysis succeeded: false after a refusal, and when nothing of it is stored.
     bool run()
     {
-        const CurrentExamState &state = services_.examState();
-        const QString examNo = state.examNo(mode_);
-        if (examNo.isEmpty()) {
-            ui().message(messages::noExam);
-            return false;
-        }
-        data::Database *db = store_.database(mode_);
-        Recordset *frekans = store_.frekans(mode_);
-        if (!db || !db->isOpen() || !frekans || !frekans->isOpen()) {
-            ui().message(messages::notEvaluated);
-            return false;
-        }
-        if (!db->beginTransaction().ok()) {
-            ui().message(messages::databaseBusy());
-            return false;
-        }
-        writing_ = db;
-        // The analysis stored before is given up only inside the transaction: a failure from
-        // here on puts it back.
-        if (Status s = frekans->deleteAll(); !s)
-            return fail(s);
-        if (!frekans->setIndex(QStringLiteral("Kitap")).ok()) {
-            ui().message(messages::notEvaluated);
-            return false;
-        }
-
-        // The results table, left open for whoever reads it next.
-        const QString tableName = data::resultsTableName(examNo);
-        store_.results.reset();
-        Result<std::unique_ptr<Recordset>> opened = db->hasTable(tableName) ? db->openTable(tableName)
-                                                                            : Result<std::unique_ptr<Recordset>>::failure({});
-        if (!opened) {
-            ui().message(messages::notEvaluated);
-            return false; // Frekans stays empty, as the exam has no analysis
-        }
-        store_.results = opened.take();
-
-        QuestionAnalysis analysis = mode_ == ExamMode::Multi ? multiCourseAnalysis(state) : singleCourseAnalysis(state);
-        if (Status s = readResults(*store_.results, analysis); !s)
-            return fail(s);
-
-        std::vector<FrekansRow> rows;
-        if (mode_ == ExamMode::Multi && resultCount_ > 0) {
-            steps_.restart(resultCount_);
-            rows = analysis.rows([this] { steps_.step(); });
-        } else {
-            rows = analysis.rows();
-        }
-        services_.setStatusText(status::percentages);
-        if (Status s = writeFrekansRows(*writing_, rows); !s)
-            return fail(s);
-        return true;
-    }
-
-    // Every way out: the transaction committed, the progress display hidden. Returns whether
-    // what the run wrote is stored.
-    bool exit()
-    {
-        bool stored = true;
-        if (writing_ && writing_->inTransaction()) {
-            if (Status s = writing_->commit(); !s) {
-                if (writing_->inTransaction())
-                    writing_->rollback().ignore();
-                ui().message(messages::notStored(s.message()));
-                stored = false;
-            }
-        }
-        services_.progressDisplay().hide();
-        return stored;
+        evaluation::runPhases(*this, exit_, &AnalysisRun::checkExam, &AnalysisRun::emptyFrekans,
+                              &AnalysisRun::openResults, &AnalysisRun::countMarks, &AnalysisRun::storeRows);
+        return succeeded_ && !notStored_;
     }
 
 private:
+    bool refuse(const QString &message)
+    {
+        ui().message(message);
+        succeeded_ = false;
+        return false;
+    }
+
+    bool checkExam()
+    {
+        if (services_.examState().examNo(mode_).isEmpty())
+            return refuse(messages::noExam);
+        return true;
+    }
+
+    // The analysis stored before is given up only inside the transaction: a failure from here
+    // on puts it back.
+    bool emptyFrekans()
+    {
+        data::Database *db = store_.database(mode_);
+        frekans_ = store_.frekans(mode_);
+        if (!db || !db->isOpen() || !frekans_ || !frekans_->isOpen())
+            return refuse(messages::notEvaluated);
+        if (!exit_.beginWriting(db)) {
+            succeeded_ = false;
+            return false;
+        }
+        if (!exit_.wrote(frekans_->deleteAll()))
+            return false;
+        if (!frekans_->setIndex(QStringLiteral("Kitap")).ok())
+            return refuse(messages::notEvaluated);
+        return true;
+    }
+
+    // The results table, left open for whoever reads it next. Without one the exam has no
+    // analysis: Frekans stays empty.
+    bool openResults()
+    {
+        data::Database &db = *exit_.writing();
+        const QString tableName = data::resultsTableName(services_.examState().examNo(mode_));
+        store_.results.reset();
+        if (!db.hasTable(tableName))
+            return refuse(messages::notEvaluated);
+        Result<std::unique_ptr<Recordset>> opened = db.openTable(tableName);
+        if (!opened)
+            return refuse(messages::notEvaluated);
+        store_.results = opened.take();
+        return true;
+    }
+
+    // The first pass: every results row, in the table's order, with one progress step each.
+    // A row that cannot be read ends the run with nothing of it kept.
+    bool countMarks()
+    {
+        const CurrentExamState &state = services_.examState();
+        analysis_.emplace(mode_ == ExamMode::Multi ? multiCourseAnalysis(state) : singleCourseAnalysis(state));
+        Recordset &results = *store_.results;
+        Result<int> count = results.countRows();
+        if (!exit_.wrote(count.status()))
+            return false;
+        resultCount_ = count.value();
+        if (resultCount_ == 0)
+            return true;
+        const bool multi = mode_ == ExamMode::Multi;
+        const int booklet = results.fieldPosition(multi ? QStringLiteral("E_KT") : QStringLiteral("E_Kt"));
+        const int answers = results.fieldPosition(multi ? QStringLiteral("E_CEVSOS") : QStringLiteral("E_CevSos"));
+        const int rank = multi ? results.fieldPosition(QStringLiteral("der_KPS")) : -1;
+        steps_.begin(resultCount_);
+        Status s = results.moveFirst();
+        while (s.ok() && !results.eof()) {
+            steps_.step();
+            std::optional<double> rankValue;
+            if (rank >= 0) {
+                const QVariant r = results.value(rank);
+                if (!r.isNull())
+                    rankValue = r.toDouble();
+            }
+            const QVariant b = booklet >= 0 ? results.value(booklet) : QVariant();
+            const QVariant a = answers >= 0 ? results.value(answers) : QVariant();
+            analysis_->add(b.toString(), a.toString(), rankValue);
+            s = results.moveNext();
+        }
+        return exit_.wrote(s);
+    }
+
+    // The second pass (the 27 % groups, multi-course only), the percentages, and the rows.
+    bool storeRows()
+    {
+        std::vector<FrekansRow> rows;
+        if (mode_ == ExamMode::Multi && resultCount_ > 0) {
+            steps_.restart(resultCount_);
+            rows = analysis_->rows([this] { steps_.step(); });
+        } else {
+            rows = analysis_->rows();
+        }
+        services_.setStatusText(status::percentages);
+        return exit_.wrote(writeFrekansRows(*exit_.writing(), rows));
+    }
+
     QuestionAnalysis multiCourseAnalysis(const CurrentExamState &state) const
     {
         std::vector<AnalysisCourse> courses;
@@ -159,64 +193,22 @@ private:
                                               state.answerKeysSingle);
     }
 
-    // The first pass: every results row, in the table's order, with one progress step each.
-    Status readResults(Recordset &results, QuestionAnalysis &analysis)
-    {
-        Result<int> count = results.countRows();
-        if (!count)
-            return count.status();
-        resultCount_ = count.value();
-        if (resultCount_ == 0)
-            return Status::success();
-        const bool multi = mode_ == ExamMode::Multi;
-        const int booklet = results.fieldPosition(multi ? QStringLiteral("E_KT") : QStringLiteral("E_Kt"));
-        const int answers = results.fieldPosition(multi ? QStringLiteral("E_CEVSOS") : QStringLiteral("E_CevSos"));
-        const int rank = multi ? results.fieldPosition(QStringLiteral("der_KPS")) : -1;
-        steps_.begin(resultCount_);
-        // A row that cannot be read ends the walk with the engine's message.
-        Status s = results.moveFirst();
-        while (s.ok() && !results.eof()) {
-            steps_.step();
-            std::optional<double> rankValue;
-            if (rank >= 0) {
-                const QVariant r = results.value(rank);
-                if (!r.isNull())
-                    rankValue = r.toDouble();
-            }
-            const QVariant b = booklet >= 0 ? results.value(booklet) : QVariant();
-            const QVariant a = answers >= 0 ? results.value(answers) : QVariant();
-            analysis.add(b.toString(), a.toString(), rankValue);
-            s = results.moveNext();
-        }
-        if (!s)
-            return s;
-        return Status::success();
-    }
-
-    bool fail(const Status &s)
-    {
-        if (writing_ && writing_->inTransaction())
-            writing_->rollback().ignore();
-        writing_ = nullptr;
-        services_.setStatusText(QString());
-        ui().message(messages::notStored(s.message()));
-        return false;
-    }
-
     MainServices &services_;
     DataStore &store_;
     ExamMode mode_;
     evaluation::ProgressSteps steps_;
-    data::Database *writing_ = nullptr; // the connection whose transaction the exit commits
+    Recordset *frekans_ = nullptr;
+    std::optional<QuestionAnalysis> analysis_;
     int resultCount_ = 0;
+    bool succeeded_ = true; // AnalysisSucceeded
+    bool notStored_ = false;
+    evaluation::LongRun exit_; // last: its exit runs before the members above are gone
 };
 
 bool analyze(MainServices &services, ExamMode mode)
 {
     AnalysisRun run(services, mode);
-    const bool succeeded = run.run();
-    const bool stored = run.exit();
-    return succeeded && stored;
+    return run.run();
 }
 
 } // namespace

@@ -33,7 +33,8 @@ QString notStored(const QString &reason);
 } // namespace messages
 
 // The analysis of the current exam of one mode, run by the question-analysis command with the
-// menus locked. It refuses with a message when no exam is current or the exam has no results
+// menus locked; its exit restores the mouse pointer, unlocks the menus and hides the progress
+// display on every way out. It refuses with a message when no exam is current or the exam has no results
 // table. Otherwise it empties Frekans of the mode's database, reads every results row, and
 // writes one row per booklet letter, course and question position, all in one transaction
 // that is committed on every way out; when the database cannot store it (a full disk, a file

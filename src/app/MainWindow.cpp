@@ -17,6 +17,7 @@
 #include "reports/ExcelExport.h"
 #include "reports/GuiPictureFile.h"
 #include "reports/ListMenuFrame.h"
+#include "reports/ListViewerWindow.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
@@ -557,8 +558,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    // The question-analysis viewer has no owner; it ends with the program.
+    // The question-analysis viewer and the list viewers have no owner; they end with the
+    // program.
     analysis::FrekansViewerWindow::closeAll();
+    reports::ListViewerWindow::closeAll();
     event->accept();
 }
 

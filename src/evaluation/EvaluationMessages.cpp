@@ -29,7 +29,7 @@ QString fileNotFound(const QString &path)
 
 QString fileUnreadable(const QString &path)
 {
-    return path + QStringLiteral(" isimli dosya okunamadı.") + LineBreak
+    return path + QStringLiteral(" dosyası okunamadı.") + LineBreak
            + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.");
 }
 

@@ -3,6 +3,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 #include "evaluation/EvaluationMessages.h"
 #include "exams/StoredValues.h"
 #include "services/MainServices.h"
@@ -73,21 +74,23 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo)
     return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
 }
 
-LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored)
-    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored)
+LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored,
+                 std::function<QString()> busy)
+    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored),
+      busy_(busy ? std::move(busy) : messages::databaseBusy)
 {
 }
 
 bool LongRun::beginWriting(data::Database *db)
 {
     if (!db || !db->isOpen()) {
-        ui().message(messages::databaseBusy());
+        ui().message(busy_());
         return false;
     }
     // Another program writing is told as such; a database that cannot be written at all
     // (read-only file, mount or folder) is told with the engine's reason, like a failed store.
     if (const Status begun = db->beginTransaction(); !begun) {
-        ui().message(begun.isBusy() ? messages::databaseBusy() : notStored_(begun.message()));
+        ui().message(begun.isBusy() ? busy_() : notStored_(begun.message()));
         return false;
     }
     writing_ = db;
@@ -109,6 +112,61 @@ bool LongRun::wrote(const Status &written, const QVariant &value)
         return true;
     refusal_ = value.isValid() ? messages::refusedValue(value.toString(), written.message()) : written.message();
     return false;
+}
+
+bool LongRun::wrote(const data::RowWriter &writer, const Status &added)
+{
+    if (refusal_)
+        return false;
+    if (const std::optional<data::Refusal> &r = writer.refusal()) {
+        refusal_ = r->field.isEmpty() ? r->message : messages::refusedValue(r->value.toString(), r->message);
+        return false;
+    }
+    return wrote(added);
+}
+
+std::optional<TableRefill> TableRefill::begin(LongRun &run, const QString &table, const QStringList &fields)
+{
+    data::Database *db = run.writing();
+    if (!db) {
+        run.wrote(Status::failure(QStringLiteral("işlem başlatılmadı")));
+        return std::nullopt;
+    }
+    QString replacement;
+    if (db->hasTable(table)) {
+        Result<QString> made = db->createReplacement(table);
+        if (!run.wrote(made.status()))
+            return std::nullopt;
+        replacement = made.value();
+    }
+    Result<std::unique_ptr<data::RowWriter>> writer =
+        data::RowWriter::open(*db, replacement.isEmpty() ? table : replacement, fields);
+    if (!run.wrote(writer.status()))
+        return std::nullopt;
+    return TableRefill(run, table, replacement, writer.take());
+}
+
+TableRefill::TableRefill(LongRun &run, QString table, QString replacement, std::unique_ptr<data::RowWriter> writer)
+    : run_(&run), table_(std::move(table)), replacement_(std::move(replacement)), writer_(std::move(writer))
+{
+}
+TableRefill::TableRefill(TableRefill &&) noexcept = default;
+TableRefill &TableRefill::operator=(TableRefill &&) noexcept = default;
+TableRefill::~TableRefill() = default;
+
+bool TableRefill::addRow()
+{
+    return run_->wrote(*writer_, writer_->addRow());
+}
+
+bool TableRefill::finish()
+{
+    if (run_->refused())
+        return false;
+    if (replacement_.isEmpty())
+        return true;
+    writer_.reset(); // its statement is on the table that is about to be renamed
+    return run_->wrote(run_->writing()->replaceTable(table_, replacement_));
 }
 
 void LongRun::finish()

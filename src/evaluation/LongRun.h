@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tezra {
@@ -18,6 +19,7 @@ class ProgressDisplay;
 namespace tezra::data {
 class Database;
 class Recordset;
+class RowWriter;
 } // namespace tezra::data
 
 // The shape of a long run over an exam's data (each evaluation, the question analysis).
@@ -66,8 +68,10 @@ bool findExamKeys(data::Recordset *cevap, const QString &examNo);
 
 class LongRun {
 public:
-    // notStored builds the message of a run whose writes were not kept, from the reason.
-    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {});
+    // notStored builds the message of a run whose writes were not kept, from the reason; busy
+    // the message of a database another program is writing (both the evaluation's by default).
+    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {},
+                     std::function<QString()> busy = {});
     ~LongRun() { finish(); }
     LongRun(const LongRun &) = delete;
     LongRun &operator=(const LongRun &) = delete;
@@ -86,6 +90,9 @@ public:
     // (the exit rolls back and tells it: the value being written, when one is given, and the
     // reason); after it every further write counts as refused, so the phases stop at the first.
     bool wrote(const Status &written, const QVariant &value = QVariant());
+    // A row written through a row writer of the run: the writer's first refusal (the field's
+    // value and why, or the engine's message) becomes the run's, as with wrote().
+    bool wrote(const data::RowWriter &writer, const Status &added);
     bool refused() const { return refusal_.has_value(); }
 
     // The run reached its end: the exit commits and then shows the text in the status line.
@@ -97,10 +104,39 @@ public:
 private:
     MainServices &services_;
     std::function<QString(const QString &)> notStored_;
+    std::function<QString()> busy_;
     data::Database *writing_ = nullptr;
     std::optional<QString> refusal_;
     std::optional<QString> completion_;
     bool finished_ = false;
+};
+
+// A table a run writes as a whole (the results of an exam): the rows go into a new table made
+// from the stored definition of the old one, which replaces the old one inside the run's
+// transaction, so that a run that ends midway leaves the old rows whole. A table that does
+// not exist yet is written directly. The writer covers the fields asked for; a field the
+// table lacks is left out of every row.
+class TableRefill {
+public:
+    // Nothing, with the refusal kept in run, when the new table or its writer cannot be made.
+    [[nodiscard]] static std::optional<TableRefill> begin(LongRun &run, const QString &table, const QStringList &fields);
+    TableRefill(TableRefill &&) noexcept;
+    TableRefill &operator=(TableRefill &&) noexcept;
+    ~TableRefill();
+
+    data::RowWriter &writer() { return *writer_; }
+    // Adds the row built in the writer; false once anything of the run was refused.
+    bool addRow();
+    // Puts the new rows in place of the old ones (within the transaction); false, with the
+    // refusal kept in run, when that fails.
+    bool finish();
+
+private:
+    TableRefill(LongRun &run, QString table, QString replacement, std::unique_ptr<data::RowWriter> writer);
+    LongRun *run_;
+    QString table_;
+    QString replacement_; // empty: the rows go into the table itself
+    std::unique_ptr<data::RowWriter> writer_;
 };
 
 // Calls the phases of run in order, each a member function returning bool, until one returns

@@ -4,6 +4,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
@@ -32,28 +33,44 @@ using data::Recordset;
 
 const QString dialogTitle = QStringLiteral("Dosya Aç");
 
-// Positions of the fields that the evaluation writes in a results table; -1 for a field the
-// table lacks (setting it then fails and is skipped, like any failing step).
+// The fields that the evaluation writes in a results table, and their columns in the row
+// writer; -1 for a field the table lacks, which every row leaves out.
 struct ResultsFields {
-    explicit ResultsFields(const Recordset &rs)
-        : examNo(rs.fieldPosition(QStringLiteral("s_no"))), name(rs.fieldPosition(QStringLiteral("E_Adi"))),
-          booklet(rs.fieldPosition(QStringLiteral("E_KT"))), number(rs.fieldPosition(QStringLiteral("E_Grno"))),
-          graded(rs.fieldPosition(QStringLiteral("E_CEVSOS"))), total(rs.fieldPosition(QStringLiteral("E_KPPUAN"))),
-          rank(rs.fieldPosition(QStringLiteral("der_KPS")))
+    static QStringList names()
+    {
+        QStringList f{QStringLiteral("s_no"),     QStringLiteral("E_Adi"),    QStringLiteral("E_KT"),
+                      QStringLiteral("E_Grno"),   QStringLiteral("E_CEVSOS"), QStringLiteral("E_KPPUAN"),
+                      QStringLiteral("der_KPS")};
+        for (const char16_t *group : {u"GY", u"GK", u"EB"}) {
+            const QString stem = QStringLiteral("E_") + QString::fromUtf16(group);
+            f += {stem + u'D', stem + u'Y', stem + QStringLiteral("PUAN")};
+        }
+        for (const QString &course : data::multiCourseStems()) {
+            const QString stem = QStringLiteral("E_") + course;
+            f += {stem + u'D', stem + u'Y', stem + u'N'};
+        }
+        return f;
+    }
+
+    explicit ResultsFields(const data::RowWriter &w)
+        : examNo(w.column(QStringLiteral("s_no"))), name(w.column(QStringLiteral("E_Adi"))),
+          booklet(w.column(QStringLiteral("E_KT"))), number(w.column(QStringLiteral("E_Grno"))),
+          graded(w.column(QStringLiteral("E_CEVSOS"))), total(w.column(QStringLiteral("E_KPPUAN"))),
+          rank(w.column(QStringLiteral("der_KPS")))
     {
         static const char16_t *groups[] = {u"GY", u"GK", u"EB"};
         for (int g = 0; g < CourseGroups; ++g) {
             const QString stem = QStringLiteral("E_") + QString::fromUtf16(groups[g]);
-            groupCorrect[std::size_t(g)] = rs.fieldPosition(stem + u'D');
-            groupWrong[std::size_t(g)] = rs.fieldPosition(stem + u'Y');
-            groupScore[std::size_t(g)] = rs.fieldPosition(stem + QStringLiteral("PUAN"));
+            groupCorrect[std::size_t(g)] = w.column(stem + u'D');
+            groupWrong[std::size_t(g)] = w.column(stem + u'Y');
+            groupScore[std::size_t(g)] = w.column(stem + QStringLiteral("PUAN"));
         }
         const QStringList &stems = data::multiCourseStems();
         for (int k = 0; k < CourseSlots; ++k) {
             const QString stem = QStringLiteral("E_") + stems.at(k);
-            correct[std::size_t(k)] = rs.fieldPosition(stem + u'D');
-            wrong[std::size_t(k)] = rs.fieldPosition(stem + u'Y');
-            score[std::size_t(k)] = rs.fieldPosition(stem + u'N');
+            correct[std::size_t(k)] = w.column(stem + u'D');
+            wrong[std::size_t(k)] = w.column(stem + u'Y');
+            score[std::size_t(k)] = w.column(stem + u'N');
         }
     }
 
@@ -237,7 +254,15 @@ private:
         }
         if (!run_.wrote(osgecici->deleteAll()))
             return false;
-        const std::array<int, 4> fields = sheets::sheetFieldPositions(*osgecici, sheets::MultiCourseSheet);
+        const sheets::SheetLayout &layout = sheets::MultiCourseSheet;
+        Result<std::unique_ptr<data::RowWriter>> opened = data::RowWriter::open(
+            *run_.writing(), QStringLiteral("OSGECICI"),
+            {layout.name().fieldName(), layout.number().fieldName(), layout.booklet().fieldName(),
+             layout.answers().fieldName()});
+        if (!run_.wrote(opened.status()))
+            return false;
+        data::RowWriter &writer = **opened;
+        const std::array<int, 4> c = sheets::sheetColumns(writer, layout);
         sheets_.reserve(std::size_t(records_->sheetCount()));
         for (int r = 0; r < records_->sheetCount(); ++r) {
             Sheet sheet;
@@ -248,16 +273,12 @@ private:
                 if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
                     sheet.name = *it;
             }
-            const QString values[4] = {sheet.name, no, records_->booklet(r), records_->answers(r)};
-            bool stored = run_.wrote(osgecici->addNew());
-            for (std::size_t k = 0; stored && k < fields.size(); ++k) {
-                if (fields[k] >= 0) // a field the table lacks is left out
-                    stored = run_.wrote(osgecici->setValue(fields[k], values[k]), values[k]);
-            }
-            if (!stored || !run_.wrote(osgecici->update())) {
-                osgecici->cancelUpdate();
+            writer.setText(c[0], sheet.name);
+            writer.setText(c[1], no);
+            writer.setText(c[2], records_->booklet(r));
+            writer.setText(c[3], records_->answers(r));
+            if (!run_.wrote(writer, writer.addRow()))
                 return false;
-            }
             sheets_.push_back(std::move(sheet));
         }
         return true;
@@ -274,9 +295,13 @@ private:
         const BookletKeys texts(*cevap, MultiCoursePositions);
         for (std::size_t b = 0; b < keys_.size(); ++b)
             keys_[b] = CompiledKey(texts.keys[b]);
-        Recordset &results = *store_.results;
-        if (!run_.wrote(results.deleteAll()))
+        // The new rows go into a table made from the old one's definition, which takes its
+        // place at the end, within the transaction.
+        refill_ = TableRefill::begin(run_, data::resultsTableName(services_.examState().multiCourseExamNo),
+                                     ResultsFields::names());
+        if (!refill_)
             return false;
+        fields_.emplace(refill_->writer());
 
         // Grading: the totals that rank the sheets. Grading is cheap beside storing a row, so
         // each sheet is graded again when its row is written rather than kept in memory.
@@ -289,9 +314,9 @@ private:
             const SheetGrade grade = gradeSheet(sheets_[i], false);
             if (grade.invalidKey) {
                 // The sheets graded before this one keep their rows, without ranks.
-                for (std::size_t before = 0; before < i && storeRow(results, sheets_[before], std::nullopt); ++before) {
+                for (std::size_t before = 0; before < i && storeRow(sheets_[before], std::nullopt); ++before) {
                 }
-                if (!run_.refused())
+                if (refill_->finish())
                     ui().message(messages::invalidKey());
                 return false;
             }
@@ -304,9 +329,11 @@ private:
         const std::vector<int> ranks = ranksByTotal(totals);
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
-            if (!storeRow(results, sheets_[i], ranks[i]))
+            if (!storeRow(sheets_[i], ranks[i]))
                 return false;
         }
+        if (!refill_->finish())
+            return false;
         run_.complete(status::completed);
         return true;
     }
@@ -320,45 +347,31 @@ private:
     }
 
     // Adds the results row of a sheet; false once a write was refused.
-    bool storeRow(Recordset &results, const Sheet &sheet, std::optional<int> rank)
+    bool storeRow(const Sheet &sheet, std::optional<int> rank)
     {
-        if (!fields_)
-            fields_.emplace(results);
         const ResultsFields &f = *fields_;
         const SheetGrade grade = gradeSheet(sheet);
         const SheetScores scores = scoreMultiCourseSheet(grade, *layout_, rules_);
-        if (!run_.wrote(results.addNew()))
-            return false;
-        bool ok = true;
-        auto set = [&](int position, const QVariant &value) {
-            if (ok && position >= 0) // a field the table lacks is left out
-                ok = run_.wrote(results.setValue(position, value), value);
-        };
-        set(f.examNo, services_.examState().multiCourseExamNo);
-        set(f.name, sheet.name);
-        set(f.booklet, resultsBooklet(records_->booklet(sheet.record)));
-        set(f.number, records_->number(sheet.record));
+        data::RowWriter &w = refill_->writer();
+        w.setText(f.examNo, services_.examState().multiCourseExamNo);
+        w.setText(f.name, sheet.name);
+        w.setText(f.booklet, resultsBooklet(records_->booklet(sheet.record)));
+        w.setText(f.number, records_->number(sheet.record));
         for (int g = 0; g < CourseGroups; ++g) {
-            set(f.groupCorrect[std::size_t(g)], scores.groupCorrect[std::size_t(g)]);
-            set(f.groupWrong[std::size_t(g)], scores.groupWrong[std::size_t(g)]);
+            w.setNumber(f.groupCorrect[std::size_t(g)], scores.groupCorrect[std::size_t(g)]);
+            w.setNumber(f.groupWrong[std::size_t(g)], scores.groupWrong[std::size_t(g)]);
+            w.setNumber(f.groupScore[std::size_t(g)], scores.groupScore[std::size_t(g)]);
         }
         for (int k = 0; k < CourseSlots; ++k) {
-            set(f.correct[std::size_t(k)], int(grade.correct[std::size_t(k)]));
-            set(f.wrong[std::size_t(k)], int(grade.wrong[std::size_t(k)]));
+            w.setNumber(f.correct[std::size_t(k)], grade.correct[std::size_t(k)]);
+            w.setNumber(f.wrong[std::size_t(k)], grade.wrong[std::size_t(k)]);
+            w.setNumber(f.score[std::size_t(k)], scores.courseScore[std::size_t(k)]);
         }
-        set(f.graded, grade.graded.isEmpty() ? QStringLiteral(" ") : grade.graded);
-        for (int g = 0; g < CourseGroups; ++g)
-            set(f.groupScore[std::size_t(g)], scores.groupScore[std::size_t(g)]);
-        set(f.total, scores.total);
-        for (int k = 0; k < CourseSlots; ++k)
-            set(f.score[std::size_t(k)], scores.courseScore[std::size_t(k)]);
+        w.setText(f.graded, grade.graded.isEmpty() ? QStringLiteral(" ") : grade.graded);
+        w.setNumber(f.total, scores.total);
         if (rank)
-            set(f.rank, *rank);
-        if (ok)
-            ok = run_.wrote(results.update());
-        if (!ok)
-            results.cancelUpdate();
-        return ok;
+            w.setNumber(f.rank, *rank);
+        return refill_->addRow();
     }
 
     LongRun run_; // first: its exit runs after every other member is done with
@@ -376,6 +389,7 @@ private:
     std::vector<Sheet> sheets_;
     std::array<CompiledKey, 5> keys_; // of booklets A to E
     int importLineCount_ = 0;
+    std::optional<TableRefill> refill_;
     std::optional<ResultsFields> fields_;
 };
 

@@ -69,7 +69,8 @@ Result<MultiCourseRecords> MultiCourseRecords::fromBytes(QByteArray bytes, const
     r.sheets_.reserve(std::size_t(complete + 1));
     auto take = [&](qsizetype offset) {
         // A read beyond the last record gives NUL characters; such a record is no sheet.
-        if (!std::all_of(data + offset, data + offset + 30, [](char c) { return c == '\0'; }))
+        const int nameAndNumber = Layout.name().width + Layout.number().width;
+        if (!std::all_of(data + offset, data + offset + nameAndNumber, [](char c) { return c == '\0'; }))
             r.sheets_.push_back(offset);
     };
     for (qsizetype n = 0; n < complete; ++n) {
@@ -92,10 +93,10 @@ Result<MultiCourseRecords> MultiCourseRecords::fromBytes(QByteArray bytes, const
     return r;
 }
 
-QString MultiCourseRecords::field(int sheet, int offset, int width) const
+QString MultiCourseRecords::field(int sheet, const sheets::SheetColumn &column) const
 {
-    const qsizetype start = sheets_[std::size_t(sheet)] + offset;
-    return cp1254::decode(QByteArray::fromRawData(bytes_.constData() + start, width));
+    const qsizetype start = sheets_[std::size_t(sheet)] + column.offset;
+    return cp1254::decode(QByteArray::fromRawData(bytes_.constData() + start, column.width));
 }
 
 } // namespace tezra::evaluation

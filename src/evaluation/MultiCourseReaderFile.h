@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Status.h"
+#include "sheets/SheetLayout.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -11,12 +12,13 @@
 namespace tezra::evaluation {
 
 // The reader's data file as the multi-course evaluation reads it: consecutive records of 283
-// bytes (name 1-20, number 21-30, booklet 31, answers 32-281, CR LF), one byte a character
-// of code page 1254, fields taken as they stand.
+// bytes, the multi-course sheet of sheets/SheetLayout.h and CR LF, one byte a character of
+// code page 1254, fields taken as they stand.
 class MultiCourseRecords {
 public:
-    static constexpr int RecordBytes = 283;
-    static constexpr int SheetBytes = 281;
+    static constexpr const sheets::SheetLayout &Layout = sheets::MultiCourseSheet;
+    static constexpr int RecordBytes = Layout.lineBytes();
+    static constexpr int SheetBytes = Layout.lineChars();
 
     // Reads the whole file. Refused, with the message to show: a file that cannot be read,
     // and a record that does not end in CR LF or holds a CR or an LF anywhere in its 281 bytes
@@ -31,14 +33,15 @@ public:
     // The sheets, in file order: every record but those whose name and number are all NUL
     // characters.
     int sheetCount() const { return int(sheets_.size()); }
-    QString name(int sheet) const { return field(sheet, 0, 20); }
-    QString number(int sheet) const { return field(sheet, 20, 10); }
-    QString booklet(int sheet) const { return field(sheet, 30, 1); }
-    QString answers(int sheet) const { return field(sheet, 31, 250); }
+    QString name(int sheet) const { return field(sheet, Layout.name()); }
+    QString number(int sheet) const { return field(sheet, Layout.number()); }
+    QString booklet(int sheet) const { return field(sheet, Layout.booklet()); }
+    QString answers(int sheet) const { return field(sheet, Layout.answers()); }
     // The answers as read, one byte a character.
     QByteArrayView answerBytes(int sheet) const
     {
-        return QByteArrayView(bytes_.constData() + sheets_[std::size_t(sheet)] + 31, 250);
+        return QByteArrayView(bytes_.constData() + sheets_[std::size_t(sheet)] + Layout.answers().offset,
+                              Layout.answers().width);
     }
 
     // How many fixed-record reads the file takes, the last one finding the end: one more than
@@ -46,7 +49,7 @@ public:
     int reads() const { return reads_; }
 
 private:
-    QString field(int sheet, int offset, int width) const;
+    QString field(int sheet, const sheets::SheetColumn &column) const;
 
     QByteArray bytes_;
     std::vector<qsizetype> sheets_; // offset of each sheet's record

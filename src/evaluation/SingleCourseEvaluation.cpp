@@ -8,6 +8,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
@@ -52,15 +53,23 @@ std::optional<QString> wholeNumber(QStringView s)
     return negative ? QStringLiteral("-") + s.toString() : s.toString();
 }
 
-// The fields of the results row that the evaluation writes, found once.
+// The fields of the results row that the evaluation writes, and their columns in the row
+// writer; -1 for a field the table lacks, which every row leaves out.
 struct ResultsFields {
-    explicit ResultsFields(const data::Recordset &rs)
-        : s_no(rs.fieldPosition(QStringLiteral("s_no"))), E_Adi(rs.fieldPosition(QStringLiteral("E_Adi"))),
-          E_Grno(rs.fieldPosition(QStringLiteral("E_Grno"))), E_KT(rs.fieldPosition(QStringLiteral("E_KT"))),
-          E_SD(rs.fieldPosition(QStringLiteral("E_SD"))), E_SY(rs.fieldPosition(QStringLiteral("E_SY"))),
-          E_CEVSOS(rs.fieldPosition(QStringLiteral("E_CEVSOS"))), E_SN(rs.fieldPosition(QStringLiteral("E_SN"))),
-          E_SOSPUAN(rs.fieldPosition(QStringLiteral("E_SOSPUAN"))),
-          der_sos(rs.fieldPosition(QStringLiteral("der_sos"))), gder_sos(rs.fieldPosition(QStringLiteral("gder_sos")))
+    static QStringList names()
+    {
+        return {QStringLiteral("s_no"), QStringLiteral("E_Adi"),     QStringLiteral("E_Grno"),
+                QStringLiteral("E_KT"), QStringLiteral("E_SD"),      QStringLiteral("E_SY"),
+                QStringLiteral("E_CEVSOS"), QStringLiteral("E_SN"),  QStringLiteral("E_SOSPUAN"),
+                QStringLiteral("der_sos"),  QStringLiteral("gder_sos")};
+    }
+    explicit ResultsFields(const data::RowWriter &w)
+        : s_no(w.column(QStringLiteral("s_no"))), E_Adi(w.column(QStringLiteral("E_Adi"))),
+          E_Grno(w.column(QStringLiteral("E_Grno"))), E_KT(w.column(QStringLiteral("E_KT"))),
+          E_SD(w.column(QStringLiteral("E_SD"))), E_SY(w.column(QStringLiteral("E_SY"))),
+          E_CEVSOS(w.column(QStringLiteral("E_CEVSOS"))), E_SN(w.column(QStringLiteral("E_SN"))),
+          E_SOSPUAN(w.column(QStringLiteral("E_SOSPUAN"))), der_sos(w.column(QStringLiteral("der_sos"))),
+          gder_sos(w.column(QStringLiteral("gder_sos")))
     {
     }
     int s_no, E_Adi, E_Grno, E_KT, E_SD, E_SY, E_CEVSOS, E_SN, E_SOSPUAN, der_sos, gder_sos;
@@ -125,24 +134,26 @@ Result<SingleCourseFile> readSingleCourseFile(const QString &path)
     return file;
 }
 
-Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
+Status storeSingleCourseSheets(data::Database &db, data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
 {
     if (Status emptied = osgecici.deleteAll(); !emptied)
         return emptied;
-    const std::array<int, 4> fields = sheets::sheetFieldPositions(osgecici, sheets::SingleCourseSheet);
+    const sheets::SheetLayout &layout = sheets::SingleCourseSheet;
+    Result<std::unique_ptr<data::RowWriter>> opened =
+        data::RowWriter::open(db, QStringLiteral("OSGECICI"),
+                              {layout.name().fieldName(), layout.number().fieldName(), layout.booklet().fieldName(),
+                               layout.answers().fieldName()});
+    if (!opened)
+        return opened.status();
+    data::RowWriter &w = **opened;
+    const std::array<int, 4> c = sheets::sheetColumns(w, layout);
     for (const SingleCourseSheet &s : sheets) {
-        Status stored = osgecici.addNew();
-        const QString *values[4] = {&s.name, &s.number, &s.booklet, &s.answers};
-        for (std::size_t k = 0; stored && k < fields.size(); ++k) {
-            if (fields[k] >= 0) // a field the table lacks is left out
-                stored = osgecici.setValue(fields[k], *values[k]);
-        }
-        if (stored)
-            stored = osgecici.update();
-        if (!stored) {
-            osgecici.cancelUpdate();
-            return stored;
-        }
+        w.setText(c[0], s.name);
+        w.setText(c[1], s.number);
+        w.setText(c[2], s.booklet);
+        w.setText(c[3], s.answers);
+        if (Status added = w.addRow(); !added)
+            return added;
     }
     return Status::success();
 }
@@ -307,7 +318,7 @@ private:
             ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
             return false;
         }
-        return run_.wrote(storeSingleCourseSheets(*osgecici, file_.sheets));
+        return run_.wrote(storeSingleCourseSheets(*run_.writing(), *osgecici, file_.sheets));
     }
 
     // Every sheet graded in memory; an invalid key code stops with the sheets before it
@@ -320,10 +331,12 @@ private:
             ui().message(messages::checkKeys());
             return false;
         }
-        data::Recordset &rs = *store_.results;
-        if (!run_.wrote(rs.deleteAll()))
+        // The new rows go into a table made from the old one's definition, which takes its
+        // place at the end, within the transaction.
+        refill_ = TableRefill::begin(run_, data::resultsTableName(examNo_), ResultsFields::names());
+        if (!refill_)
             return false;
-        fields_.emplace(rs);
+        fields_.emplace(refill_->writer());
         const BookletKeys keys(*cevap, kPositions);
         std::array<std::vector<PreparedCode>, BookletCount> prepared;
         for (std::size_t b = 0; b < prepared.size(); ++b)
@@ -340,7 +353,7 @@ private:
             if (g.grade.invalidKey) {
                 for (std::size_t before = 0; before < i && storeRow(before, nullptr, nullptr); ++before) {
                 }
-                if (!run_.refused())
+                if (refill_->finish())
                     ui().message(messages::invalidKey());
                 return false;
             }
@@ -373,6 +386,8 @@ private:
             if (!storeRow(i, &overall[i], &inGroup[i]))
                 return false;
         }
+        if (!refill_->finish())
+            return false;
         run_.complete(status::completed);
         return true;
     }
@@ -382,35 +397,24 @@ private:
     // Adds the results row of a sheet; false once a write was refused.
     bool storeRow(std::size_t i, const int *overallRank, const int *groupRank)
     {
-        data::Recordset &rs = *store_.results;
-        const ResultsFields &f = *fields_;
+        const ResultsFields &F = *fields_;
         const SingleCourseSheet &sheet = file_.sheets[i];
         const GradedSheet &g = graded_[i];
-        if (!run_.wrote(rs.addNew()))
-            return false;
-        bool ok = true;
-        auto set = [&](int position, const QVariant &value) {
-            if (ok && position >= 0) // a field the table lacks is left out
-                ok = run_.wrote(rs.setValue(position, value), value);
-        };
-        set(f.s_no, examNo_);
-        set(f.E_Adi, sheet.name);
-        set(f.E_Grno, sheet.number);
-        set(f.E_KT, sheet.booklet);
-        set(f.E_SD, g.grade.correct);
-        set(f.E_SY, g.grade.wrong);
-        set(f.E_CEVSOS, g.grade.graded);
-        set(f.E_SN, double(g.net));
-        set(f.E_SOSPUAN, double(g.score));
+        data::RowWriter &w = refill_->writer();
+        w.setText(F.s_no, examNo_);
+        w.setText(F.E_Adi, sheet.name);
+        w.setText(F.E_Grno, sheet.number);
+        w.setText(F.E_KT, sheet.booklet);
+        w.setNumber(F.E_SD, g.grade.correct);
+        w.setNumber(F.E_SY, g.grade.wrong);
+        w.setText(F.E_CEVSOS, g.grade.graded);
+        w.setNumber(F.E_SN, double(g.net));
+        w.setNumber(F.E_SOSPUAN, double(g.score));
         if (overallRank)
-            set(f.der_sos, *overallRank);
+            w.setNumber(F.der_sos, *overallRank);
         if (groupRank)
-            set(f.gder_sos, *groupRank);
-        if (ok)
-            ok = run_.wrote(rs.update());
-        if (!ok)
-            rs.cancelUpdate();
-        return ok;
+            w.setNumber(F.gder_sos, *groupRank);
+        return refill_->addRow();
     }
 
     LongRun run_; // first: its exit runs after every other member is done with
@@ -421,6 +425,7 @@ private:
     int divisor_ = 0;
     double coefficient_ = 0;
     SingleCourseFile file_;
+    std::optional<TableRefill> refill_;
     std::optional<ResultsFields> fields_;
     std::vector<GradedSheet> graded_;
 };

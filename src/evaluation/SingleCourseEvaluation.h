@@ -14,8 +14,9 @@ class MainServices;
 }
 
 namespace tezra::data {
+class Database;
 class Recordset;
-}
+} // namespace tezra::data
 
 namespace tezra::evaluation {
 
@@ -51,8 +52,10 @@ struct SingleCourseFile {
 // included, is a sheet. Fails when the file cannot be opened or read.
 [[nodiscard]] Result<SingleCourseFile> readSingleCourseFile(const QString &path);
 
-// Replaces every row of OSGECICI by the sheets, in their order.
-[[nodiscard]] Status storeSingleCourseSheets(data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets);
+// Replaces every row of OSGECICI (osgecici over the table, on db) by the sheets, in their
+// order, inside the caller's transaction; stops at the first value or row refused.
+[[nodiscard]] Status storeSingleCourseSheets(data::Database &db, data::Recordset &osgecici,
+                                             const std::vector<SingleCourseSheet> &sheets);
 
 // The grading of one sheet over positions 1 to 100.
 struct SingleCourseGrade {

@@ -108,18 +108,9 @@ bool pngSize(const QByteArray &png, int &width, int &height)
 }
 
 // The question count of a course as row 7 shows it: "{30}"; nothing when it has no value.
-std::optional<QString> countText(const QVariant &count)
+QString countText(const std::optional<int> &count)
 {
-    if (!count.isValid() || count.isNull())
-        return std::nullopt;
-    bool numeric = false;
-    const double value = count.toDouble(&numeric);
-    if (!numeric || !std::isfinite(value))
-        return std::nullopt;
-    const QString digits = value == std::floor(value) && std::fabs(value) < 1e15
-                               ? QString::number(qint64(value))
-                               : QString::number(value, 'g', 15);
-    return QStringLiteral("{") + digits + QStringLiteral("}");
+    return count ? QStringLiteral("{") + QString::number(*count) + QStringLiteral("}") : QString();
 }
 
 // Writes the cells of the sheet, each with the format of its place: font size 6 over the
@@ -369,7 +360,7 @@ Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &head
     cells.fill(QString());
     for (int k = 1; k <= sheet::courses; ++k) {
         cells[sheet::courseColumn(k)] = header.courseNames[k];
-        cells[sheet::courseColumn(k) + 2] = countText(header.questionCounts[k]).value_or(QString());
+        cells[sheet::courseColumn(k) + 2] = countText(header.questionCounts[k]);
     }
     cells[sheet::totalColumn] = QStringLiteral("Puan");
     writer.headerRow(sheet::courseNamesRow, cells);
@@ -448,8 +439,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     header.examDate = state.examDateMulti;
     for (int k = 1; k <= sheet::courses; ++k) {
         header.courseNames[k] = state.courseName(k);
-        const std::optional<int> &count = state.course(k).questionCount;
-        header.questionCounts[k] = count ? QVariant(*count) : QVariant();
+        header.questionCounts[k] = state.course(k).questionCount;
     }
     const QString logo = folder.filePath(QStringLiteral("logo.bmp"));
     if (options.pictureToPng && QFileInfo(logo).isFile())
@@ -461,7 +451,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     QTemporaryFile file(QDir(outputFolder).filePath(QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx")));
     file.setAutoRemove(false);
     if (!file.open()) {
-        ui().message(messages::workbookNotWritten(file.fileTemplate(), file.errorString()));
+        ui().message(messages::workbookNotWritten(outputFolder, file.errorString()));
         return QString();
     }
     const QString path = file.fileName();

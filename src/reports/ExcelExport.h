@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
-#include <QVariant>
 
 #include <array>
 #include <functional>
@@ -51,7 +50,7 @@ struct AllCoursesHeader {
     QDate today;                               // G4, as dd.MM.yyyy
     QString examDate;                          // G5, as stored
     std::array<QString, 25> courseNames;       // slots 1 to 24 (row 7); an empty text leaves the cell empty
-    std::array<QVariant, 25> questionCounts;   // slots 1 to 24 ("{30}"); no value leaves the cell empty
+    std::array<std::optional<int>, 25> questionCounts; // slots 1 to 24 ("{30}"); no value leaves the cell empty
     QByteArray logoPng;                        // the logo at 96 dots per inch; empty for none
 };
 
@@ -71,7 +70,8 @@ struct ExcelExportOptions {
 namespace messages {
 QString noExam();
 QString notEvaluated();
-// The workbook file could not be made or written (the reason, the path).
+// The workbook file could not be made or written: where (the file, or the folder it was to go
+// to) and why.
 QString workbookNotWritten(const QString &path, const QString &reason);
 // The results could not be read to the end.
 QString resultsUnreadable(const QString &reason);

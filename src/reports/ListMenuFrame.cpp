@@ -70,10 +70,13 @@ ListMenuFrame::ListMenuFrame(MainServices &services, ExamMode mode, ListSortOrde
     const int row = multi ? 240 : 360;
     auto *label = new QLabel(QStringLiteral("Sıralama Şeklini Seçin :"), this);
     label->setObjectName(QStringLiteral("Label1"));
-    label->setGeometry(twipsRect(multi ? 600 : 120, row, 2000, 315));
+    label->setFont(formFont(8.25));
+    // The label reaches to the sort choice beside it.
+    label->setGeometry(twipsRect(multi ? 600 : 120, row, multi ? 2040 : 2760, 315));
     combo_ = new QComboBox(this);
     combo_->setObjectName(multi ? QStringLiteral("Combo2") : QStringLiteral("Combo6"));
     combo_->setEditable(false);
+    combo_->setFont(formFont(8.25));
     combo_->addItems(multi ? multiCourseSortChoices() : singleCourseSortChoices());
     combo_->setCurrentIndex(-1);
     combo_->setGeometry(twipsRect(multi ? 2640 : 2880, row - 30, 2655, 315));

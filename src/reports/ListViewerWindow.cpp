@@ -26,6 +26,7 @@ ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, st
 {
     setObjectName(QString::fromUtf16(kind.viewerName));
     setAttribute(Qt::WA_DeleteOnClose);
+    viewer()->setObjectName(QStringLiteral("CRViewer1"));
     // The connection closes with the window.
     holdUntilClosed(data_);
 }

@@ -38,8 +38,9 @@ public:
     // Whether every step so far succeeded.
     bool ok() const { return firstError_ == 0; }
 
-    // Writes the file. Fails with the first failed step, or with the library's reason when
-    // the file cannot be written; on failure the file is removed.
+    // Writes the file and reads it back to see that it is whole. Fails with the first failed
+    // step, with the library's reason when the file cannot be written, or when the file read
+    // back is incomplete (a full disk); on failure the file is removed.
     Status close();
 
 private:
@@ -50,7 +51,7 @@ private:
     int firstError_ = 0;
 };
 
-// The library's text for an lxw_error.
+// What an lxw_error means, as the program tells it.
 QString xlsxErrorText(int error);
 
 } // namespace tezra::reports

@@ -29,31 +29,6 @@ namespace {
 constexpr int multiBoxIndex[5] = {0, 2, 1, 3, 4};
 constexpr int singleBoxIndex[2] = {10, 11};
 
-// A ruler over a key box, drawn in the box's font from the box's first character on.
-class KeyRuler : public QWidget {
-public:
-    KeyRuler(QString text, KeyBox *box, QWidget *parent) : QWidget(parent), text_(std::move(text)), box_(box)
-    {
-        setFont(keyFont());
-        setFixedHeight(fontMetrics().height());
-    }
-    const QString &text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setFont(font());
-        p.setPen(palette().color(QPalette::WindowText));
-        const int x = box_->mapTo(window(), QPoint(box_->textLeft(), 0)).x() - mapTo(window(), QPoint(0, 0)).x();
-        p.drawText(QPointF(x, fontMetrics().ascent()), text_);
-    }
-
-private:
-    QString text_;
-    KeyBox *box_;
-};
-
 // The legend of the special key codes.
 struct LegendLine {
     const char16_t *code;
@@ -77,17 +52,6 @@ QFont keyFont()
         font.setPointSizeF(9.75);
     }
     return font;
-}
-
-int KeyBox::textLeft() const
-{
-    // Where QLineEdit draws: its contents rectangle, less the text margins, and its own
-    // horizontal margin of 2 pixels; a glyph that reaches left of its origin moves it right.
-    QStyleOptionFrame option;
-    initStyleOption(&option);
-    const QRect contents =
-        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
-    return contents.x() + 2 + std::max(0, -fontMetrics().minLeftBearing());
 }
 
 AnswerKeyFrame::AnswerKeyFrame(MainServices &services, ExamMode mode, QWidget *parent)
@@ -184,9 +148,9 @@ QWidget *AnswerKeyFrame::createKeyRows()
                            + 4);
         boxes_[std::size_t(row)] = box;
 
-        auto *tens = new KeyRuler(tensRuler(row), box, rows);
+        auto *tens = new AnswerRuler(tensRuler(row), box, rows);
         tens->setObjectName(QStringLiteral("tensRuler_%1").arg(row));
-        auto *units = new KeyRuler(unitsRuler(), box, rows);
+        auto *units = new AnswerRuler(unitsRuler(), box, rows);
         units->setObjectName(QStringLiteral("unitsRuler_%1").arg(row));
         const int top = row * 4;
         grid->addWidget(tens, top, 1);

@@ -2,6 +2,7 @@
 
 #include "base/ExamMode.h"
 #include "sheets/AnswerKeys.h"
+#include "sheets/QtAnswerRuler.h"
 
 #include <QFrame>
 #include <QLineEdit>
@@ -16,16 +17,6 @@ class MainServices;
 }
 
 namespace tezra::sheets {
-
-// A key box: a line edit that tells where its first character is drawn, so that the rulers
-// above it stand over its columns.
-class KeyBox : public QLineEdit {
-    Q_OBJECT
-public:
-    using QLineEdit::QLineEdit;
-    // The left edge of the first character, in the box's coordinates.
-    int textLeft() const;
-};
 
 // The answer-key frame of the main window, one per mode: "Frame1" in the multi-course mode
 // (five rows of 50 key codes, txtFields(0) to (4), saved into Cevap and gecicicevap of

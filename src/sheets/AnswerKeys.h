@@ -2,6 +2,7 @@
 
 #include "base/ExamMode.h"
 #include "base/KeyCodes.h"
+#include "sheets/SheetLayout.h"
 #include "base/Status.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ namespace tezra::sheets {
 // Both modes: five rows of 50 question positions in the multi-course mode (250), two in the
 // single-course mode (100).
 
-constexpr int keyRowLength = 50;
+constexpr int keyRowLength = AnswerRowWidth;
 constexpr int keyRowCount(ExamMode mode)
 {
     return mode == ExamMode::Multi ? 5 : 2;

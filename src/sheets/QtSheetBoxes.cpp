@@ -2,6 +2,7 @@
 
 #include "services/MainServices.h"
 #include "sheets/AnswerKeys.h"
+#include "sheets/QtAnswerRuler.h"
 #include "sheets/QtRecordEditorPanel.h"
 #include "sheets/RecordEditor.h"
 #include "sheets/SheetEditing.h"
@@ -39,7 +40,7 @@ int answerRowHeight()
 
 QLineEdit *addSheetBox(QWidget *parent, const QString &name, int characters, int left, int top)
 {
-    auto *box = new QLineEdit(parent);
+    auto *box = new KeyBox(parent);
     box->setObjectName(name);
     box->setFont(answerFont());
     const int width = QFontMetrics(box->font()).horizontalAdvance(QString(characters, u'M')) + boxPadding + 4;
@@ -49,19 +50,13 @@ QLineEdit *addSheetBox(QWidget *parent, const QString &name, int characters, int
 
 QLineEdit *addAnswerRow(QWidget *parent, const QString &name, int row, int left, int top)
 {
-    QLineEdit *box = addSheetBox(parent, name, 50, left, top + 2 * rulerHeight);
+    auto *box = static_cast<KeyBox *>(addSheetBox(parent, name, AnswerRowWidth, left, top + 2 * rulerHeight));
     box->setTextMargins(0, 0, 0, 0);
-    // The rulers start where the box's first character stands: after its frame and the
-    // two pixels a line edit keeps free beside its text.
-    const int frame = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box);
-    const int textLeft = left + frame + 2;
-    const QFont font = answerFont();
-    const int width = QFontMetrics(font).horizontalAdvance(QString(50, u'M'));
+    // The rulers of the key frames: each character over the column of the box below it.
     auto ruler = [&](const QString &suffix, const QString &text, int y) {
-        auto *l = new QLabel(text, parent);
-        l->setObjectName(name + suffix);
-        l->setFont(font);
-        l->setGeometry(textLeft, y, width + 4, rulerHeight);
+        auto *r = new AnswerRuler(text, box, parent);
+        r->setObjectName(name + suffix);
+        r->setGeometry(left, y, box->width(), r->height());
     };
     ruler(QStringLiteral("_tens"), tensRuler(row), top);
     ruler(QStringLiteral("_units"), unitsRuler(), top + rulerHeight);

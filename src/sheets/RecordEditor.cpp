@@ -1,5 +1,7 @@
 #include "sheets/RecordEditor.h"
 
+#include "sheets/SheetLayout.h"
+
 #include "base/KeyCodes.h"
 #include "base/TurkishText.h"
 #include "base/UserInterface.h"
@@ -10,18 +12,19 @@ namespace tezra::sheets {
 
 namespace {
 
-constexpr int answerRowLength = 50;
+constexpr int answerRowLength = AnswerRowWidth;
 
-QList<EditorBox> sheetBoxes(int numberLength, const QString &bookletField, bool bookletRequired,
-                            const QString &bookletDefault, int answerRows)
+// The boxes of a sheet editor, from the sheet of its mode: name, number, booklet, and the
+// answers in rows of 50.
+QList<EditorBox> sheetBoxes(const SheetLayout &sheet, bool bookletRequired, const QString &bookletDefault)
 {
     QList<EditorBox> boxes{
-        {QStringLiteral("E_Adi"), 20, -1, true, {}},
-        {QStringLiteral("E_Grno"), numberLength, -1, true, {}},
-        {bookletField, 1, -1, bookletRequired, bookletDefault},
+        {sheet.name().fieldName(), sheet.name().width, -1, true, {}},
+        {sheet.number().fieldName(), sheet.number().width, -1, true, {}},
+        {sheet.booklet().fieldName(), sheet.booklet().width, -1, bookletRequired, bookletDefault},
     };
-    for (int row = 0; row < answerRows; ++row)
-        boxes.append({QStringLiteral("E_CevSos"), answerRowLength, row * answerRowLength, false,
+    for (int row = 0; row < sheet.answerRows(); ++row)
+        boxes.append({sheet.answers().fieldName(), answerRowLength, row * answerRowLength, false,
                       QString(answerRowLength, u' ')});
     return boxes;
 }
@@ -51,7 +54,7 @@ EditorButtons buttonPattern(ButtonPattern pattern)
 EditorLayout multiCourseSheetLayout()
 {
     EditorLayout layout;
-    layout.boxes = sheetBoxes(10, QStringLiteral("E_Kit"), false, QStringLiteral("A"), 5);
+    layout.boxes = sheetBoxes(MultiCourseSheet, false, QStringLiteral("A"));
     layout.nameSearchBox = box::name;
     layout.padSlicesInBoxes = true;
     return layout;
@@ -60,7 +63,7 @@ EditorLayout multiCourseSheetLayout()
 EditorLayout singleCourseSheetLayout()
 {
     EditorLayout layout;
-    layout.boxes = sheetBoxes(11, QStringLiteral("E_Kt"), true, QString(), 2);
+    layout.boxes = sheetBoxes(SingleCourseSheet, true, QString());
     layout.nameSearchBox = box::name;
     layout.numberSearchBox = box::number;
     layout.lastRowWhenPositionMissing = true;

@@ -1,5 +1,7 @@
 #include "sheets/SheetGridDialog.h"
 
+#include "sheets/SheetLayout.h"
+
 #include "base/UserInterface.h"
 #include "data/Recordset.h"
 #include "services/DataStore.h"
@@ -56,9 +58,10 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
     const QList<GridColumn> columns = gridColumns(mode);
     for (int c = 0; c < columns.size(); ++c) {
         const QString &field = columns.at(c).field;
-        const int characters = field == QStringLiteral("E_CevSos") || field == QStringLiteral("E_CevFen")
-                                   ? (mode == ExamMode::Multi ? 250 : 100)
-                                   : (field == QStringLiteral("E_Adi") ? 20 : 11);
+        const SheetLayout &sheet = sheetLayout(mode);
+        const int characters = field == sheet.answers().fieldName() || field == QStringLiteral("E_CevFen")
+                                   ? sheet.answers().width
+                                   : (field == sheet.name().fieldName() ? sheet.name().width : 11);
         grid_->setColumnWidth(c, std::max(metrics.horizontalAdvance(columns.at(c).caption) + 16,
                                           metrics.horizontalAdvance(QLatin1Char('M')) * characters + 12));
     }

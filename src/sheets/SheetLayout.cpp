@@ -1,6 +1,7 @@
 #include "sheets/SheetLayout.h"
 
 #include "data/Recordset.h"
+#include "data/RowWriter.h"
 
 #include <algorithm>
 
@@ -12,6 +13,14 @@ std::array<int, 4> sheetFieldPositions(const data::Recordset &osgecici, const Sh
     for (std::size_t k = 0; k < positions.size(); ++k)
         positions[k] = osgecici.fieldPosition(layout.columns[k].fieldName());
     return positions;
+}
+
+std::array<int, 4> sheetColumns(const data::RowWriter &writer, const SheetLayout &layout)
+{
+    std::array<int, 4> columns{};
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        columns[k] = writer.column(layout.columns[k].fieldName());
+    return columns;
 }
 
 bool isSheetLine(QByteArrayView line, bool lastUnended, LineUse use, const SheetLayout &layout)

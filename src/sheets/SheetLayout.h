@@ -16,7 +16,8 @@
 
 namespace tezra::data {
 class Recordset;
-}
+class RowWriter;
+} // namespace tezra::data
 
 namespace tezra::sheets {
 
@@ -70,6 +71,8 @@ constexpr const SheetLayout &sheetLayout(ExamMode mode)
 // The positions of the layout's four fields in a recordset over OSGECICI, in the order of
 // the columns; -1 for a field the table lacks.
 std::array<int, 4> sheetFieldPositions(const data::Recordset &osgecici, const SheetLayout &layout);
+// The same for the columns of a row writer over OSGECICI; -1 for a field it has none for.
+std::array<int, 4> sheetColumns(const data::RowWriter &writer, const SheetLayout &layout);
 
 // Which lines of a reader file are sheets, for each way the file is read. They differ
 // because the commands differ, and here is the one place that says how:

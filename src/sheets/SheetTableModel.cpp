@@ -1,5 +1,7 @@
 #include "sheets/SheetTableModel.h"
 
+#include "sheets/SheetLayout.h"
+
 #include "data/Recordset.h"
 
 namespace tezra::sheets {
@@ -12,7 +14,7 @@ QList<GridColumn> gridColumns(ExamMode mode)
             {QStringLiteral("Ad Soyad"), QStringLiteral("E_Adi")},
             {QStringLiteral("Grup"), QStringLiteral("E_Grno")},
             {QStringLiteral("No"), QStringLiteral("E_DERNO")},
-            {QStringLiteral("Kitap"), QStringLiteral("E_Kit")},
+            {QStringLiteral("Kitap"), MultiCourseSheet.booklet().fieldName()},
             {QStringLiteral("Sözel"), QStringLiteral("E_CevSos")},
             {QStringLiteral("Sayisal"), QStringLiteral("E_CevFen")},
         };
@@ -21,7 +23,7 @@ QList<GridColumn> gridColumns(ExamMode mode)
         {QStringLiteral("Ad Soyad"), QStringLiteral("E_Adi")},
         {QStringLiteral("Grup"), QStringLiteral("E_Grno")},
         {QStringLiteral("No"), QStringLiteral("E_DERNO")},
-        {QStringLiteral("Kit"), QStringLiteral("E_Kt")},
+        {QStringLiteral("Kit"), SingleCourseSheet.booklet().fieldName()},
         {QStringLiteral("Test"), QStringLiteral("E_CevSos")},
     };
 }

@@ -44,7 +44,7 @@ QString randomText(Rng &rng, int length, QStringView alphabet)
 const QString kKeyCodes = QStringLiteral("ABCDEABCDEABCDEFGHIJKLMNOXX   ");
 const QString kAnswers = QStringLiteral("ABCDEABCDEabcde    **XFıiİ?");
 const QString kBooklets = QStringLiteral("ABCDEABCDEabc *");
-const QStringList kCourseNames{QStringLiteral("Türkçe"), QStringLiteral("TÜRKÇE"), QStringLiteral("Matematik"),
+const QStringList kCourseNames{QStringLiteral("Türkçe"), QStringLiteral("TÜRKÇE"),    QStringLiteral("Matematik"),
                                QStringLiteral("Fizik"),  QStringLiteral("İngilizce"), QStringLiteral(" "),
                                QStringLiteral("Çevre"),  QStringLiteral("ışık"),      QStringLiteral("Öğretim")};
 
@@ -78,7 +78,8 @@ Exam randomExam(Rng &rng, int slotCount, int maxQuestions, int rows, int maxLeng
         Exam::Row r;
         r.booklet = randomText(rng, 1, kBooklets);
         const int kind = uniform(rng, 0, 9);
-        r.answers = kind == 0 ? QString() : randomText(rng, kind == 1 ? uniform(rng, 1, maxLength) : maxLength, kAnswers);
+        r.answers =
+            kind == 0 ? QString() : randomText(rng, kind == 1 ? uniform(rng, 1, maxLength) : maxLength, kAnswers);
         if (uniform(rng, 0, 19) != 0)
             r.rank = ranks[std::size_t(i)];
         e.rows.push_back(std::move(r));
@@ -352,18 +353,21 @@ TEST(AnalysisModel, RandomExamsStoredThroughTheCommand)
         const QString no = QString::number(100 + exam);
         data::Database &db = *app.store().database(mode);
         const QString table = data::resultsTableName(no);
-        ASSERT_TRUE((multi ? data::CreateMultiCourseResultsTable(db, table) : data::CreateSingleCourseResultsTable(db, table)).ok());
+        ASSERT_TRUE(
+            (multi ? data::CreateMultiCourseResultsTable(db, table) : data::CreateSingleCourseResultsTable(db, table))
+                .ok());
         {
             Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
             ASSERT_TRUE(rs.ok());
             data::Transaction transaction(db);
             for (const Exam::Row &r : e.rows) {
                 const QVariant rank = r.rank ? QVariant(*r.rank) : QVariant();
-                ASSERT_TRUE(test::addRow(rs->get(), multi ? test::FieldValues{{QStringLiteral("E_KT"), r.booklet},
-                                                                              {QStringLiteral("E_CEVSOS"), r.answers},
-                                                                              {QStringLiteral("der_KPS"), rank}}
-                                                          : test::FieldValues{{QStringLiteral("E_Kt"), r.booklet},
-                                                                              {QStringLiteral("E_CevSos"), r.answers}}));
+                ASSERT_TRUE(test::addRow(rs->get(), multi
+                                                        ? test::FieldValues{{QStringLiteral("E_KT"), r.booklet},
+                                                                            {QStringLiteral("E_CEVSOS"), r.answers},
+                                                                            {QStringLiteral("der_KPS"), rank}}
+                                                        : test::FieldValues{{QStringLiteral("E_Kt"), r.booklet},
+                                                                            {QStringLiteral("E_CevSos"), r.answers}}));
             }
             ASSERT_TRUE(transaction.commit().ok());
         }

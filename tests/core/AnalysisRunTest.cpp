@@ -17,6 +17,7 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -34,11 +35,29 @@ using namespace tezra::test;
 
 namespace {
 
-const QStringList kFrekansFields{u"Kitap"_qs,  u"sozelsayisal"_qs, u"soruno"_qs,   u"dogru"_qs,         u"a"_qs,
-                                 u"B"_qs,      u"C"_qs,            u"D"_qs,        u"E"_qs,             u"bos"_qs,
-                                 u"gecersiz"_qs, u"yuzdeA"_qs,     u"yuzdeB"_qs,   u"yuzdeC"_qs,        u"yuzdeD"_qs,
-                                 u"yuzdeE"_qs, u"yuzdeBos"_qs,     u"yuzdeG"_qs,   u"Zorluk"_qs,        u"Ayirici"_qs,
-                                 u"ZorUst"_qs, u"AyiriciUstAlt"_qs, u"AyiriciUstUst"_qs};
+const QStringList kFrekansFields{u"Kitap"_qs,
+                                 u"sozelsayisal"_qs,
+                                 u"soruno"_qs,
+                                 u"dogru"_qs,
+                                 u"a"_qs,
+                                 u"B"_qs,
+                                 u"C"_qs,
+                                 u"D"_qs,
+                                 u"E"_qs,
+                                 u"bos"_qs,
+                                 u"gecersiz"_qs,
+                                 u"yuzdeA"_qs,
+                                 u"yuzdeB"_qs,
+                                 u"yuzdeC"_qs,
+                                 u"yuzdeD"_qs,
+                                 u"yuzdeE"_qs,
+                                 u"yuzdeBos"_qs,
+                                 u"yuzdeG"_qs,
+                                 u"Zorluk"_qs,
+                                 u"Ayirici"_qs,
+                                 u"ZorUst"_qs,
+                                 u"AyiriciUstAlt"_qs,
+                                 u"AyiriciUstUst"_qs};
 
 QString shown(const QVariant &v)
 {
@@ -128,9 +147,11 @@ protected:
         data::Transaction transaction(db(mode));
         for (const auto &[booklet, answers, rank] : rows) {
             if (mode == ExamMode::Multi)
-                ASSERT_TRUE(addRow(rs->get(), {{u"E_KT"_qs, booklet}, {u"E_CEVSOS"_qs, answers}, {u"der_KPS"_qs, rank}}));
+                ASSERT_TRUE(
+                    addRow(rs->get(), {{u"E_KT"_qs, booklet}, {u"E_CEVSOS"_qs, answers}, {u"der_KPS"_qs, rank}}));
             else
-                ASSERT_TRUE(addRow(rs->get(), {{u"E_Kt"_qs, booklet}, {u"E_CevSos"_qs, answers}, {u"der_sos"_qs, rank}}));
+                ASSERT_TRUE(
+                    addRow(rs->get(), {{u"E_Kt"_qs, booklet}, {u"E_CevSos"_qs, answers}, {u"der_sos"_qs, rank}}));
         }
         ASSERT_TRUE(transaction.commit().ok());
     }
@@ -138,23 +159,26 @@ protected:
     // Rows standing in for the analysis of another exam.
     void addOldAnalysis(ExamMode mode)
     {
-        ASSERT_TRUE(addRow(app.store().frekans(mode), {{u"Kitap"_qs, u"E"_qs}, {u"sozelsayisal"_qs, u"Eski"_qs},
-                                                        {u"soruno"_qs, 1}, {u"dogru"_qs, u"A"_qs}, {u"a"_qs, 9}}));
+        ASSERT_TRUE(addRow(app.store().frekans(mode), {{u"Kitap"_qs, u"E"_qs},
+                                                       {u"sozelsayisal"_qs, u"Eski"_qs},
+                                                       {u"soruno"_qs, 1},
+                                                       {u"dogru"_qs, u"A"_qs},
+                                                       {u"a"_qs, 9}}));
         oldAnalysis = frekansLines(db(mode));
         ASSERT_EQ(oldAnalysis.size(), 1);
     }
 
-    const QList<std::tuple<QString, QString, int>> kMultiRows{
-        {u"A"_qs, u"ABCDE"_qs, 1}, {u"B"_qs, u"EDcba"_qs, 2}, {u"A"_qs, u"AB* E"_qs, 3},
-        {u"A"_qs, u"aaaaa"_qs, 4}, {u"A"_qs, QString(), 5},   {u"a"_qs, u"ABC"_qs, 6}};
+    const QList<std::tuple<QString, QString, int>> kMultiRows{{u"A"_qs, u"ABCDE"_qs, 1}, {u"B"_qs, u"EDcba"_qs, 2},
+                                                              {u"A"_qs, u"AB* E"_qs, 3}, {u"A"_qs, u"aaaaa"_qs, 4},
+                                                              {u"A"_qs, QString(), 5},   {u"a"_qs, u"ABC"_qs, 6}};
 
     std::vector<analysis::FrekansRow> expectedMulti() const
     {
         std::vector<analysis::ResultRow> rows;
         for (const auto &[b, a, r] : kMultiRows)
             rows.push_back({b, a, double(r)});
-        return analysis::analyzeMultiCourse(
-            {{u"Türkçe"_qs, 3}, {u" "_qs, 0}, {u"Matematik"_qs, 2}}, app.state.answerKeysMulti, rows);
+        return analysis::analyzeMultiCourse({{u"Türkçe"_qs, 3}, {u" "_qs, 0}, {u"Matematik"_qs, 2}},
+                                            app.state.answerKeysMulti, rows);
     }
 
     bool run(Answer answer)
@@ -333,6 +357,21 @@ TEST_F(AnalysisCommand, ADatabaseErrorKeepsThePreviousAnalysis)
     EXPECT_EQ(ui.messages().constFirst(), analysis::messages::databaseBusy());
     expectCommonEnd();
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
+
+    // A database that cannot be written at all (a read-only mount): told with the reason.
+    ui.clear();
+    {
+        ReadOnlyDatabase readOnly(app);
+        if (!readOnly.made())
+            GTEST_SKIP() << "the file system cannot mark a file read-only";
+        EXPECT_FALSE(run(Answer::Yes));
+    }
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages().constFirst().startsWith(u"Soru analizi kaydedilemedi: "_qs))
+        << ui.messages().constFirst().toStdString();
+    EXPECT_TRUE(app.statusText.isEmpty());
+    expectCommonEnd();
+    EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
 }
 
 // The program killed while the analysis runs, or ending itself midway: the analysis stored
@@ -392,9 +431,9 @@ TEST_F(FrekansWriter, MissingFieldsAndRefusedValuesArePassedOver)
 {
     std::unique_ptr<data::Database> db = create();
     using F = data::FieldDef;
-    ASSERT_TRUE(db->createTable(u"Frekans"_qs, {F::text(u"Kitap"_qs, 1), F::text(u"sozelsayisal"_qs, 5),
-                                                F::integer(u"soruno"_qs), F::integer(u"a"_qs), F::real(u"yuzdeA"_qs),
-                                                F::single(u"Ayirici"_qs)})
+    ASSERT_TRUE(db->createTable(u"Frekans"_qs,
+                                {F::text(u"Kitap"_qs, 1), F::text(u"sozelsayisal"_qs, 5), F::integer(u"soruno"_qs),
+                                 F::integer(u"a"_qs), F::real(u"yuzdeA"_qs), F::single(u"Ayirici"_qs)})
                     .ok());
     std::vector<analysis::FrekansRow> rows(2);
     rows[0].booklet = u"A"_qs;
@@ -408,10 +447,9 @@ TEST_F(FrekansWriter, MissingFieldsAndRefusedValuesArePassedOver)
     rows[1].position = 2;
     rows[1].options[0] = 7;
     ASSERT_TRUE(analysis::writeFrekansRows(*db, rows).ok());
-    EXPECT_EQ(frekansLines(*db),
-              (QStringList{u"A|Fizik|1|-|-|-|-|-|-|-|-|12.5|-|-|-|-|-|-|-|"_qs + QVariant(double(float(1.0 / 3))).toString()
-                               + u"|-|-|-"_qs,
-                           u"B|-|2|-|7|-|-|-|-|-|-|0|-|-|-|-|-|-|-|-|-|-|-"_qs}));
+    EXPECT_EQ(frekansLines(*db), (QStringList{u"A|Fizik|1|-|-|-|-|-|-|-|-|12.5|-|-|-|-|-|-|-|"_qs
+                                                  + QVariant(double(float(1.0 / 3))).toString() + u"|-|-|-"_qs,
+                                              u"B|-|2|-|7|-|-|-|-|-|-|0|-|-|-|-|-|-|-|-|-|-|-"_qs}));
 }
 
 } // namespace
@@ -450,7 +488,8 @@ TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
     app.state.institutionNameMulti = u"Tıp Fakültesi"_qs;
     app.state.examDateMulti = u"01.07.2026"_qs;
     app.state.multiCourseExamNo = u"7 "_qs;
-    addResults(ExamMode::Multi, u"7 "_qs, {{u"A"_qs, u"ABCX"_qs, 1}, {u"a"_qs, u"BBBB"_qs, 2}, {u"A"_qs, u"Cb  "_qs, 3}});
+    addResults(ExamMode::Multi, u"7 "_qs,
+               {{u"A"_qs, u"ABCX"_qs, 1}, {u"a"_qs, u"BBBB"_qs, 2}, {u"A"_qs, u"Cb  "_qs, 3}});
     ASSERT_TRUE(run(Answer::Yes));
 
     Result<analysis::FrekansReport> report = analysis::loadFrekansReport(app.folder.path(), ExamMode::Multi, app.state);
@@ -458,20 +497,26 @@ TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
     reporting::ReportDocument &doc = *report->document;
     ASSERT_EQ(doc.pageCount(), 1);
     const QStringList texts = pageTexts(doc, 0);
-    const QStringList headings{u"S No"_qs, u"Doğru"_qs, u"A"_qs, u"%"_qs, u"B"_qs, u"%"_qs, u"C"_qs, u"%"_qs, u"D"_qs,
-                               u"%"_qs, u"E"_qs, u"%"_qs, u"Boş"_qs, u"%"_qs, u"Geç."_qs, u"%"_qs, u"Zor."_qs, u"Ayır."_qs};
-    QStringList expected{u"Tıp Fakültesi"_qs, u"01.07.2026 Tarihinde yapılan 7 numaralı Sınav"_qs, u"Kitapçık"_qs, u"A"_qs,
-                         u"Bölüm"_qs, u"Türkçe"_qs};
+    const QStringList headings{u"S No"_qs, u"Doğru"_qs, u"A"_qs,    u"%"_qs, u"B"_qs,    u"%"_qs,
+                               u"C"_qs,    u"%"_qs,     u"D"_qs,    u"%"_qs, u"E"_qs,    u"%"_qs,
+                               u"Boş"_qs,  u"%"_qs,     u"Geç."_qs, u"%"_qs, u"Zor."_qs, u"Ayır."_qs};
+    QStringList expected{u"Tıp Fakültesi"_qs, u"01.07.2026 Tarihinde yapılan 7 numaralı Sınav"_qs,
+                         u"Kitapçık"_qs,      u"A"_qs,
+                         u"Bölüm"_qs,         u"Türkçe"_qs};
     expected += headings;
     // Positions 1 to 3 of Türkçe and 4 of TÜRKÇE: N = 2, no groups (n = 0).
-    expected += QStringList{u"1"_qs, u"A"_qs, u"[1]"_qs, u"[50,0]"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs,
-                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
-    expected += QStringList{u"2"_qs, u"B"_qs, u"0"_qs, u"0,0"_qs, u"[2]"_qs, u"[100,0]"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,
-                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
-    expected += QStringList{u"3"_qs, u"C"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"[1]"_qs, u"[100,0]"_qs, u"0"_qs,
-                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
-    expected += QStringList{u"4"_qs, u"X"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,
-                            u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs, u"50,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"1"_qs, u"A"_qs,    u"[1]"_qs, u"[50,0]"_qs, u"0"_qs,    u"0,0"_qs,
+                            u"1"_qs, u"50,0"_qs, u"0"_qs,   u"0,0"_qs,    u"0"_qs,    u"0,0"_qs,
+                            u"0"_qs, u"0,0"_qs,  u"0"_qs,   u"0,0"_qs,    u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"2"_qs, u"B"_qs,   u"0"_qs, u"0,0"_qs, u"[2]"_qs,  u"[100,0]"_qs,
+                            u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,    u"0,0"_qs,
+                            u"0"_qs, u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected += QStringList{u"3"_qs,   u"C"_qs,       u"0"_qs, u"0,0"_qs, u"0"_qs,    u"0,0"_qs,
+                            u"[1]"_qs, u"[100,0]"_qs, u"0"_qs, u"0,0"_qs, u"0"_qs,    u"0,0"_qs,
+                            u"1"_qs,   u"50,0"_qs,    u"0"_qs, u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
+    expected +=
+        QStringList{u"4"_qs,   u"X"_qs, u"0"_qs,   u"0,0"_qs, u"0"_qs,    u"0,0"_qs, u"0"_qs,   u"0,0"_qs,  u"0"_qs,
+                    u"0,0"_qs, u"0"_qs, u"0,0"_qs, u"1"_qs,   u"50,0"_qs, u"0"_qs,   u"0,0"_qs, u"0,00"_qs, u"0,00"_qs};
     ASSERT_GE(texts.size(), expected.size()) << texts.join(u" | ").toStdString();
     EXPECT_EQ(texts.mid(0, expected.size()), expected) << texts.join(u" | ").toStdString();
     // Then booklet "a" as a group of its own, without a key.
@@ -485,14 +530,16 @@ TEST_F(AnalysisCommand, TheReportShowsTheStoredAnalysis)
 // load says which file.
 TEST_F(AnalysisCommand, TheReportWithoutDataAndWithoutDefinition)
 {
-    Result<analysis::FrekansReport> missing = analysis::loadFrekansReport(app.folder.path(), ExamMode::Multi, app.state);
+    Result<analysis::FrekansReport> missing =
+        analysis::loadFrekansReport(app.folder.path(), ExamMode::Multi, app.state);
     ASSERT_FALSE(missing.ok());
     EXPECT_TRUE(missing.message().contains(u"Frekans.json"_qs)) << missing.message().toStdString();
 
     ASSERT_TRUE(copyDefinitions(app.folder.path()));
     app.state.singleCourseExamNo = u" 12"_qs;
     ASSERT_TRUE(db(ExamMode::Single).execute(u"DROP TABLE \"Frekans\""_qs).ok());
-    Result<analysis::FrekansReport> report = analysis::loadFrekansReport(app.folder.path(), ExamMode::Single, app.state);
+    Result<analysis::FrekansReport> report =
+        analysis::loadFrekansReport(app.folder.path(), ExamMode::Single, app.state);
     ASSERT_TRUE(report.ok()) << report.message().toStdString();
     EXPECT_EQ(report->document->rows().rowCount(), 0);
     EXPECT_EQ(pageTexts(*report->document, 0), QStringList{u" Tarihinde yapılan 12 numaralı Ders Başarı Sınavı"_qs});

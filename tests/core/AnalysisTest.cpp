@@ -81,8 +81,8 @@ ResultRow result(QString booklet, QString answers, std::optional<double> rank = 
 TEST(GroupSize, TwentySevenPercentRoundedDown)
 {
     const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {0, 0},   {1, 0},   {3, 0},    {4, 1},    {7, 1},       {8, 2},      {11, 2},      {12, 3},
-        {100, 27}, {101, 27}, {1214, 327}, {100000, 27000}, {40000, 10800}, {3000000000LL, 810000000LL}};
+        {0, 0},  {1, 0},    {3, 0},    {4, 1},      {7, 1},          {8, 2},         {11, 2},
+        {12, 3}, {100, 27}, {101, 27}, {1214, 327}, {100000, 27000}, {40000, 10800}, {3000000000LL, 810000000LL}};
     for (const auto &[students, expected] : cases)
         EXPECT_EQ(groupSize(students), expected) << students << " students";
 }
@@ -91,8 +91,8 @@ TEST(GroupSize, TwentySevenPercentRoundedDown)
 // and a blank booklet; three courses of which the middle one has no questions.
 TEST(MultiCourseAnalysis, SmallExamWorkedOutByHand)
 {
-    const std::vector<AnalysisCourse> courses{{QStringLiteral("Türkçe"), 2}, {QStringLiteral("Boş"), 0},
-                                              {QStringLiteral("Matematik"), 3}};
+    const std::vector<AnalysisCourse> courses{
+        {QStringLiteral("Türkçe"), 2}, {QStringLiteral("Boş"), 0}, {QStringLiteral("Matematik"), 3}};
     const std::vector<ResultRow> rows{
         result(QStringLiteral("A"), QStringLiteral("ABCDE"), 1), // the top group
         result(QStringLiteral("A"), QStringLiteral("aBcd*"), 2), // wrong marks in lower case count as marks
@@ -136,9 +136,10 @@ TEST(MultiCourseAnalysis, OnlyTheKeyLetterItselfIsACorrectMark)
 {
     // Four students, n = 1: rank 1 is the top group, rank 4 the bottom group.
     const std::array<QString, 5> k = keys(QStringLiteral("AFX I"));
-    const std::vector<ResultRow> rows{
-        result(QStringLiteral("A"), QStringLiteral("aAAAı"), 1), result(QStringLiteral("A"), QStringLiteral("BBBBB"), 2),
-        result(QStringLiteral("A"), QStringLiteral("CCCCC"), 3), result(QStringLiteral("A"), QStringLiteral("AFXAi"), 4)};
+    const std::vector<ResultRow> rows{result(QStringLiteral("A"), QStringLiteral("aAAAı"), 1),
+                                      result(QStringLiteral("A"), QStringLiteral("BBBBB"), 2),
+                                      result(QStringLiteral("A"), QStringLiteral("CCCCC"), 3),
+                                      result(QStringLiteral("A"), QStringLiteral("AFXAi"), 4)};
     const std::vector<FrekansRow> out = analyzeMultiCourse({{QStringLiteral("Fen"), 5}}, k, rows);
     ASSERT_EQ(out.size(), 5u);
     struct Expect {
@@ -261,9 +262,10 @@ TEST(MultiCourseAnalysis, NothingToAnalyse)
 {
     // No results rows, or only blank booklets: no rows.
     EXPECT_TRUE(analyzeMultiCourse({{QStringLiteral("D"), 3}}, keys(QStringLiteral("ABC")), {}).empty());
-    EXPECT_TRUE(analyzeMultiCourse({{QStringLiteral("D"), 3}}, keys(QStringLiteral("ABC")),
-                                   {result(QStringLiteral(" "), QStringLiteral("ABC"), 1), result({}, QStringLiteral("A"), 2)})
-                    .empty());
+    EXPECT_TRUE(
+        analyzeMultiCourse({{QStringLiteral("D"), 3}}, keys(QStringLiteral("ABC")),
+                           {result(QStringLiteral(" "), QStringLiteral("ABC"), 1), result({}, QStringLiteral("A"), 2)})
+            .empty());
     // No course with questions: no rows, though the booklet is counted.
     QuestionAnalysis a = QuestionAnalysis::multiCourse({{QStringLiteral("D"), 0}, {QStringLiteral("E"), -4}}, keys({}));
     a.add(QStringLiteral("A"), QStringLiteral("ABC"), 1);
@@ -293,7 +295,8 @@ TEST(MultiCourseAnalysis, GroupStepOncePerRow)
 TEST(SingleCourseAnalysis, SmallExamWorkedOutByHand)
 {
     const std::vector<ResultRow> rows{
-        result(QStringLiteral("A"), QStringLiteral("Ab*")), result(QStringLiteral("A"), QStringLiteral("b d")),
+        result(QStringLiteral("A"), QStringLiteral("Ab*")),
+        result(QStringLiteral("A"), QStringLiteral("b d")),
         result(QStringLiteral("A"), QString()), // counts in N, marks nothing
         result(QStringLiteral("A"), QStringLiteral("e")),
         result(QStringLiteral(" "), QStringLiteral("AAA")), // no rows, no count
@@ -314,9 +317,17 @@ TEST(SingleCourseAnalysis, SmallExamWorkedOutByHand)
 
 TEST(SingleCourseAnalysis, QuestionCountIsTheLeadingNumberOfItsText)
 {
-    const std::pair<const char16_t *, int> cases[] = {
-        {u"", 0}, {u"abc", 0}, {u"0", 0}, {u"-2", 0}, {u"0.9", 0}, {u"1", 1}, {u"3.7", 3}, {u" 12", 12}, {u"100", 100},
-        {u"150", 150}, {u"1e9", LargestPosition}};
+    const std::pair<const char16_t *, int> cases[] = {{u"", 0},
+                                                      {u"abc", 0},
+                                                      {u"0", 0},
+                                                      {u"-2", 0},
+                                                      {u"0.9", 0},
+                                                      {u"1", 1},
+                                                      {u"3.7", 3},
+                                                      {u" 12", 12},
+                                                      {u"100", 100},
+                                                      {u"150", 150},
+                                                      {u"1e9", LargestPosition}};
     for (const auto &[text, positions] : cases) {
         const QuestionAnalysis a = QuestionAnalysis::singleCourse(QStringLiteral("D"), text, keys({}));
         EXPECT_EQ(a.positions(), positions) << QString::fromUtf16(text).toStdString();
@@ -353,10 +364,11 @@ TEST(FrekansReport, HeaderTextsOfEitherMode)
 TEST(FrekansReport, PrintOrderKeepsExactLettersAndOneGroupPerCourseName)
 {
     const std::vector<QString> booklets{u"A"_s, u"a"_s, u"A"_s, u"a"_s, u"A"_s, u"B"_s, u"B"_s};
-    const std::vector<QString> courses{u"Fizik"_s, u"Fizik"_s, u"FİZİK"_s, u"FİZİK"_s, u"Kimya"_s, u"FİZİK"_s, u"fizik"_s};
+    const std::vector<QString> courses{u"Fizik"_s, u"Fizik"_s, u"FİZİK"_s, u"FİZİK"_s,
+                                       u"Kimya"_s, u"FİZİK"_s, u"fizik"_s};
     const PrintOrder order = frekansPrintOrder(booklets, courses);
     EXPECT_EQ(order.rows, (std::vector<int>{0, 2, 4, 1, 3, 5, 6}));
-    EXPECT_EQ(order.courseShown,
-              (std::vector<QString>{u"Fizik"_s, u"Fizik"_s, u"Kimya"_s, u"Fizik"_s, u"Fizik"_s, u"FİZİK"_s, u"FİZİK"_s}));
+    EXPECT_EQ(order.courseShown, (std::vector<QString>{u"Fizik"_s, u"Fizik"_s, u"Kimya"_s, u"Fizik"_s, u"Fizik"_s,
+                                                       u"FİZİK"_s, u"FİZİK"_s}));
     EXPECT_TRUE(frekansPrintOrder({}, {}).rows.empty());
 }

@@ -22,7 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <numeric>
 #include <optional>
@@ -112,6 +115,8 @@ protected:
         s.setCourse(5, {QString(), 15});                              // a slot without a name
         s.setCourse(6, {QStringLiteral("Ders 6 ğüşİ"), std::nullopt}); // a count without a value
         s.setCourse(7, {QStringLiteral("Ders 7 ğüşİ"), 0});
+        // The first course's name as the single-course mode set it last.
+        s.firstCourseName = QStringLiteral("Tek Ders");
     }
     void TearDown() override { setClock(nullptr); }
 
@@ -234,6 +239,10 @@ TEST_F(ExcelExportTest, ExamOf25RowsLaysOutTheWholeSheet)
     EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(output.path()).absoluteFilePath());
     EXPECT_TRUE(path.endsWith(QStringLiteral(".xlsx")));
     EXPECT_EQ(outputFiles().size(), 1);
+    // Names and scores in a shared temporary folder: the file is its owner's alone.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                            | QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(path).permissions() & others, QFileDevice::Permissions());
     // Nothing written to the database, the menus neither locked nor unlocked.
     EXPECT_EQ(databaseBytes(), databaseBefore);
     EXPECT_TRUE(services.calls.isEmpty()) << services.calls.join(u',').toStdString();
@@ -267,7 +276,8 @@ TEST_F(ExcelExportTest, ExamOf25RowsLaysOutTheWholeSheet)
         if (k == 5)
             EXPECT_TRUE(book.value(name).isNull());
         else
-            EXPECT_EQ(book.text(name), QStringLiteral("Ders %1 ğüşİ").arg(k)) << name.toStdString();
+            EXPECT_EQ(book.text(name), k == 1 ? QStringLiteral("Tek Ders") : QStringLiteral("Ders %1 ğüşİ").arg(k))
+                << name.toStdString();
         if (k == 6)
             EXPECT_TRUE(book.value(count).isNull());
         else
@@ -597,6 +607,38 @@ TEST_F(ExcelExportTest, ResultsThatCannotBeReadMakeNoWorkbook)
         << ui.messages()[0].toStdString();
     EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(outputFiles(), QStringList());
+}
+
+TEST_F(ExcelExportTest, AFullDiskLeavesNoHalfWrittenWorkbook)
+{
+    evaluate(makeRows(3000));
+    // Files of this process may grow only to the limit, less than the workbook and its
+    // scratch files need: writes beyond it fail as on a full disk. The library's scratch
+    // files are cut short at the smaller limits, the workbook itself at the larger.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    for (rlim_t limit : {rlim_t(4 * 1024), rlim_t(64 * 1024), rlim_t(1024 * 1024), rlim_t(6 * 1024 * 1024)}) {
+        ui.clear();
+        rlimit small = saved;
+        small.rlim_cur = limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const QString path = exportNow();
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        EXPECT_TRUE(path.isEmpty()) << limit;
+        ASSERT_EQ(ui.messages().size(), 1) << limit;
+        EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel dosyası yazılamadı: ") + output.path()))
+            << ui.messages()[0].toStdString();
+        EXPECT_TRUE(launcher.opened.isEmpty()) << limit;
+        EXPECT_EQ(outputFiles(), QStringList()) << limit;
+    }
+    std::signal(SIGXFSZ, oldHandler);
+
+    // With room again the same export succeeds.
+    ui.clear();
+    EXPECT_FALSE(exportNow().isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList());
 }
 
 TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)

@@ -348,6 +348,36 @@ TEST_F(ListLayoutTest, TheLogoFrameFollowsTheSwitchOnEveryPage)
     }
 }
 
+// The whole first page of one list of each skeleton over the five students, box by box,
+// against a reference a person checked value by value (tests/core/data/List*.txt).
+TEST_F(ListLayoutTest, OneListOfEachSkeletonBoxByBox)
+{
+    ASSERT_TRUE(test::writeMultiCourseExam(program.folder(), QStringLiteral("14"), test::listStudents()));
+    ASSERT_TRUE(test::writeSingleCourseExam(program.folder(), QStringLiteral("6"), test::listStudents()));
+    state.multiCourseExamNo = QStringLiteral("14");
+    state.singleCourseExamNo = QStringLiteral("6");
+    logoOn = true;
+    const std::pair<ListId, QString> cases[] = {{ListId::GYGKListe, QStringLiteral("der_KPS")},
+                                                {ListId::ListeDNo, QStringLiteral("E_Adi")}};
+    for (const auto &[id, index] : cases) {
+        const QString name = QString::fromUtf16(listKind(id).definitionName);
+        Opened o = open(id, index, index == QStringLiteral("der_KPS") ? QStringLiteral("Toplam Puan") : QStringLiteral("Adı Soyadı"));
+        ASSERT_EQ(o.pages.size(), 1u);
+        const QString got = reporting::dumpPage(o.pages[0]);
+        QFile reference(QStringLiteral(TEZRA_SOURCE_DIR "/tests/core/data/List") + name + QStringLiteral(".txt"));
+        if (const QString out = qEnvironmentVariable("LIST_DUMP_DIR"); !out.isEmpty()) {
+            QFile f(QDir(out).filePath(name + QStringLiteral(".txt")));
+            if (f.open(QIODevice::WriteOnly))
+                f.write(got.toUtf8());
+        }
+        ASSERT_TRUE(reference.open(QIODevice::ReadOnly)) << reference.fileName().toStdString();
+        const QStringList want = QString::fromUtf8(reference.readAll()).split(u'\n');
+        const QStringList have = got.split(u'\n');
+        for (qsizetype i = 0; i < std::max(want.size(), have.size()); ++i)
+            EXPECT_EQ(i < have.size() ? have[i] : QString(), i < want.size() ? want[i] : QString()) << name.toStdString() << " line " << i + 1;
+    }
+}
+
 TEST_F(ListLayoutTest, AListOfNoRows)
 {
     ASSERT_TRUE(test::writeMultiCourseExam(program.folder(), QStringLiteral("13"), {}));

@@ -403,7 +403,7 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
              QFile::link(QStringLiteral("/proc/self/mem"), t.services.program.path(QStringLiteral("BOZUK.dat")));
          },
          true, QStringLiteral("BOZUK"),
-         {QStringLiteral("BOZUK.dat isimli dosya okunamadı.") + LineBreak
+         {QStringLiteral("BOZUK.dat dosyası okunamadı.") + LineBreak
           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
          0},
         {"a FIFO of that name, which no one writes",
@@ -412,7 +412,7 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
              ASSERT_EQ(::mkfifo(QFile::encodeName(t.services.program.path(QStringLiteral("KANAL.dat"))).constData(), 0600), 0);
          },
          true, QStringLiteral("KANAL"),
-         {QStringLiteral("KANAL.dat isimli dosya okunamadı.") + LineBreak
+         {QStringLiteral("KANAL.dat dosyası okunamadı.") + LineBreak
           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
          0},
         {"a link to a device that never ends",
@@ -421,7 +421,7 @@ TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
              QFile::link(QStringLiteral("/dev/zero"), t.services.program.path(QStringLiteral("SIFIR.dat")));
          },
          true, QStringLiteral("SIFIR"),
-         {QStringLiteral("SIFIR.dat isimli dosya okunamadı.") + LineBreak
+         {QStringLiteral("SIFIR.dat dosyası okunamadı.") + LineBreak
           + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.")},
          0},
     };

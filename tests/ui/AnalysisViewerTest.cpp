@@ -10,6 +10,8 @@
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
 #include "reporting/ReportPreviewWindow.h"
+#include "reporting/ReportViewerWidget.h"
+#include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -106,7 +109,8 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     analyse();
     const int before = connections();
     ui.setBusy(true);
-    reporting::ReportPreviewWindow *w = FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
+    reporting::ReportPreviewWindow *w =
+        FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->objectName(), u"preFrekans"_qs);
     EXPECT_EQ(w->windowTitle(), u"Soru Analizi (Grup)"_qs);
@@ -116,13 +120,13 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     EXPECT_EQ(w->parentWidget(), nullptr) << "modeless, without an owner";
     EXPECT_FALSE(ui.busy);
     EXPECT_EQ(connections(), before + 1);
-    EXPECT_EQ(w->document().rows().rowCount(), 2);
+    EXPECT_EQ(w->viewer()->document().rows().rowCount(), 2);
 
     // A new analysis with another booklet: the open window keeps what it loaded.
     addSheet(u"B"_qs, u"BB"_qs, 2);
     analyse();
     EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()), w);
-    EXPECT_EQ(w->document().rows().rowCount(), 2);
+    EXPECT_EQ(w->viewer()->document().rows().rowCount(), 2);
     EXPECT_EQ(connections(), before + 1);
 
     // Closed, its connection goes with it; the next request loads the new figures.
@@ -130,9 +134,10 @@ TEST_F(AnalysisViewer, LoadsOnceAndKeepsItsFiguresUntilClosed)
     deleteClosedWindows();
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_EQ(connections(), before);
-    reporting::ReportPreviewWindow *again = FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
+    reporting::ReportPreviewWindow *again =
+        FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->document().rows().rowCount(), 4);
+    EXPECT_EQ(again->viewer()->document().rows().rowCount(), 4);
 }
 
 // What the operator saves as a PDF shows the stored figures: the header lines, the groups,
@@ -150,7 +155,7 @@ TEST_F(AnalysisViewer, TheSavedPdfShowsTheFigures)
         FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog());
     ASSERT_NE(w, nullptr);
     const QString pdf = app.folder.filePath(u"frekans.pdf"_qs);
-    ASSERT_TRUE(w->saveAsPdf(pdf).ok());
+    ASSERT_TRUE(w->viewer()->saveAsPdf(pdf).ok());
     // Booklet A: three students; position 1: A 1, B 1, one blank (of 2 who answered: 50 %);
     // position 2: B 1, one invalid, one blank.
     const QStringList expected{
@@ -172,7 +177,8 @@ TEST_F(AnalysisViewer, ADefinitionThatDoesNotLoadIsToldAndOpensNoWindow)
     f.write("{ \"name\": ");
     f.close();
     ui.setBusy(true);
-    EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()), nullptr);
+    EXPECT_EQ(FrekansViewerWindow::showReport(app.folder.path(), ExamMode::Multi, app.state, &app.fileDialog()),
+              nullptr);
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages().constFirst().contains(u"Frekans.json"_qs)) << ui.messages().constFirst().toStdString();
     EXPECT_FALSE(ui.busy);
@@ -208,12 +214,32 @@ TEST(AnalysisMainWindow, TheMenuItemRunsTheCommandAndShowsTheViewer)
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_TRUE(fre1->isEnabled()) << "the menus are unlocked again";
 
-    // No: the analysis stored last, in the viewer.
+    // No: the analysis stored last (none yet), in the viewer.
     ui.clear();
     ui.answerQuestion(Answer::No);
     fre1->trigger();
     ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
     EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->viewer()->document().rows().rowCount(), 0);
+    FrekansViewerWindow::closeAll();
+
+    // Yes on an evaluated exam: the status line says so and the viewer opens on the figures.
+    CurrentExamState &state = w.examState();
+    state.multiCourseExamNo = u"4"_qs;
+    state.setCourse(1, {u"Biyoloji"_qs, 3});
+    data::Database &db = *w.store().multi();
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db, u"oss4"_qs).ok());
+    ASSERT_TRUE(addRow(db.openTable(u"oss4"_qs)->get(),
+                       {{u"E_KT"_qs, u"B"_qs}, {u"E_CEVSOS"_qs, u"ABC"_qs}, {u"der_KPS"_qs, 1}}));
+    ui.clear();
+    ui.answerQuestion(Answer::Yes);
+    fre1->trigger();
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u" | ").toStdString();
+    EXPECT_EQ(w.findChild<QLabel *>(u"staLabel"_qs)->text(), u"Soru Analizi yapıldı."_qs);
+    ASSERT_NE(FrekansViewerWindow::openWindow(), nullptr);
+    EXPECT_EQ(FrekansViewerWindow::openWindow()->viewer()->document().rows().rowCount(), 3);
+    EXPECT_TRUE(fre1->isEnabled());
+    EXPECT_FALSE(ui.busy);
     w.close();
     deleteClosedWindows();
     EXPECT_EQ(FrekansViewerWindow::openWindow(), nullptr) << "the viewer ends with the main window";

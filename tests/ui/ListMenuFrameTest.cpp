@@ -135,6 +135,11 @@ public:
     QList<std::optional<QString>> exports;
 };
 
+bool multiCourse(ListId id)
+{
+    return listKind(id).mode == ExamMode::Multi;
+}
+
 QStringList numbersOf(ListViewerWindow *w)
 {
     QStringList out;
@@ -168,6 +173,10 @@ TEST_F(ListMenuTest, EachButtonShowsItsListInTheChosenOrder)
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
         EXPECT_EQ(w->parentWidget(), nullptr);
+        EXPECT_NE(w->findChild<QWidget *>(QStringLiteral("CRViewer1")), nullptr);
+        EXPECT_EQ(w->pageIndex(), 0);
+        EXPECT_EQ(w->document().text(QStringLiteral("Text19")),
+                  multiCourse(c.list) ? QStringLiteral("İSTANBUL TIP FAKÜLTESİ") : QStringLiteral("SAĞLIK YÜKSEKOKULU"));
         EXPECT_FALSE(ui.busy) << c.button;
         const bool multiCourse = listKind(c.list).mode == ExamMode::Multi;
         // Right after the exam was made current: by rank, or by name in the single-course mode.
@@ -405,6 +414,16 @@ TEST_F(ListMenuMainWindowTest, TheCommandOpensTheMenuOfTheModeUnderTheLock)
     EXPECT_EQ(frame3->findChild<QComboBox *>(QStringLiteral("Combo2"))->currentText(), QStringLiteral("Toplam Puan"));
     EXPECT_EQ(frame9->findChild<QComboBox *>(QStringLiteral("Combo6"))->currentText(), QStringLiteral("Adı Soyadı"));
     EXPECT_EQ(w.listSortOrder().ListSortIndex, std::nullopt);
+
+    // A list still open when the main window closes ends with it.
+    w.Toolbar1_ButtonClick(QStringLiteral("karne"));
+    button(frame9, "Command20")->click();
+    ASSERT_TRUE(test::writeSingleCourseExam(program.folder(), QStringLiteral("5")));
+    button(frame9, "Command22")->click();
+    ASSERT_NE(ListViewerWindow::openWindow(ListId::ListeD), nullptr);
+    EXPECT_TRUE(w.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ListViewerWindow::openWindow(ListId::ListeD), nullptr);
 }
 
 } // namespace
