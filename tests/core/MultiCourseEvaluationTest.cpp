@@ -13,6 +13,7 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
@@ -28,8 +29,6 @@
 #include <iostream>
 #include <optional>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tezra;
@@ -757,44 +756,23 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
 
     // The program is killed while it writes the results rows: the events run about once per
     // percent, some 100 times while the sheets are graded and as often while the rows are written.
-    class Killing : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 150)
-                ::kill(::getpid(), SIGKILL);
-        }
-    };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Killing killing;
+    const int status = test::inChildProcess([&] {
+        test::KillingUserInterface killing(150);
         killing.answerFile(path);
         app.store().closeConnections();
         if (!app.store().reopenConnections().ok())
             _exit(3);
         startCommand();
         evaluation::EvaluateMultiCourseExam(app, app.readerFile);
-        _exit(0); // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    });
+    ASSERT_TRUE(test::killedHard(status)) << "status " << status;
     EXPECT_EQ(rows(), resultsBefore);
     EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
     EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
 
     // The program ends itself midway (the end-program path): the transaction is rolled back.
-    class Ending : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 10)
-                data::Database::closeAll();
-        }
-    };
     {
-        Ending ending;
+        test::EndingUserInterface ending(10);
         ending.answerFile(path);
         startCommand();
         evaluation::EvaluateMultiCourseExam(app, app.readerFile);

@@ -13,6 +13,7 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
@@ -25,9 +26,7 @@
 #include <iostream>
 #include <optional>
 
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tezra;
@@ -603,24 +602,6 @@ TEST(SingleCourseRanks, SameGroupByWholeNumberElseByText)
                                                << QString::fromUtf16(c.b).toStdString();
 }
 
-namespace {
-
-// Ends the process at once at its n-th event pump, as a power cut or a kill would.
-class KillingUserInterface : public test::ScriptedUserInterface {
-public:
-    explicit KillingUserInterface(int at) : at_(at) {}
-    void processEvents() override
-    {
-        if (++eventPumps == at_)
-            raise(SIGKILL);
-    }
-
-private:
-    int at_;
-};
-
-} // namespace
-
 TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
 {
     struct Case {
@@ -650,18 +631,16 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
             lines.append(line(QStringLiteral("YENİ %1").arg(i), QString::number(i % 7), QStringLiteral("A"), marks(i % 40, 0)));
         e.writeFile(lines);
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            KillingUserInterface killing(c.killAt);
-            killing.answerInput(QStringLiteral("DBS"));
-            killing.answerQuestion(Answer::Ok);
-            degerlendirme_Click(e.services, e.services.readerFile);
-            _exit(3); // not killed: the run had fewer steps than expected
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // Exit code 3: not killed, the run had fewer steps than expected.
+        const int status = test::inChildProcess(
+            [&] {
+                test::KillingUserInterface killing(c.killAt);
+                killing.answerInput(QStringLiteral("DBS"));
+                killing.answerQuestion(Answer::Ok);
+                degerlendirme_Click(e.services, e.services.readerFile);
+            },
+            3);
+        ASSERT_TRUE(test::killedHard(status)) << status;
 
         // What a program started afresh finds.
         e.services.store().closeConnections();
