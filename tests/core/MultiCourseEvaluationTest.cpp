@@ -139,6 +139,23 @@ protected:
         EXPECT_FALSE(db().inTransaction()) << "the evaluation's transaction ended";
     }
 
+    // Results, sheets and names of an earlier evaluation of the exam.
+    void addEarlierEvaluation()
+    {
+        ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+        ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+        ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+        ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    }
+
+    // What addEarlierEvaluation stored, unchanged.
+    void expectEarlierEvaluation()
+    {
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+    }
+
     // The rows of a table in table order, read through a connection of their own.
     QList<Row> rows(const QString &table = QStringLiteral("oss7"))
     {
@@ -445,11 +462,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    // Results, sheets and names of an earlier evaluation.
-    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
-    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
-    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
-    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
     const QString good = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
     const QString shifted = writeFile(u"kayik.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
                                                            readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}).mid(1) +
@@ -524,9 +537,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
         EXPECT_EQ(app.readerFile, c.readerPath);
         EXPECT_EQ(app.statusText, QString()) << "cleared by the first phase, nothing after";
         expectCommonExit();
-        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
-        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+        expectEarlierEvaluation();
         int dialogs = 0;
         for (const ScriptedUserInterface::Shown &s : ui.shown) {
             if (s.kind == ScriptedUserInterface::Shown::OpenFile) {
@@ -661,10 +672,7 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
-    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
-    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
-    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
     app.generalSettings.namesFromExcel = true;
     const QString reader = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
     const QString workbook = writeFile(u"isimler.xls"_qs, "herhangi");
@@ -697,9 +705,7 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
         EXPECT_EQ(ui.messages(),
                   (QStringList{u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs, c.message}));
         expectCommonExit();
-        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
-        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+        expectEarlierEvaluation();
     }
 }
 
