@@ -15,6 +15,7 @@
 #include "support/FakeMainServices.h"
 #include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/RefusedWrites.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Workbooks.h"
@@ -795,13 +796,8 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    struct Case {
-        const char *what;
-        std::function<void(data::Database &)> arrange;
-        QString reason; // a part of the message
-    };
     std::optional<test::ReadOnlyDatabase> readOnly;
-    const Case cases[] = {
+    const test::RefusedWrite cases[] = {
         // A read-only mount or a write-protected folder: a transaction still begins there.
         {"a database that cannot be written", [&](data::Database &) { readOnly.emplace(app); }, QString()},
         // A results table made elsewhere whose E_Adi holds only 5 characters.
@@ -813,7 +809,7 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
          },
          u"\"Uzun Adlı\" yazılamadı (E_Adi alanına en çok 5 karakter sığar)"_qs},
     };
-    for (const Case &c : cases) {
+    for (const test::RefusedWrite &c : cases) {
         SCOPED_TRACE(c.what);
         if (db().hasTable(u"oss7"_qs))
             ASSERT_TRUE(db().dropTable(u"oss7"_qs).ok());
@@ -823,19 +819,12 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
         ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
         const QString path = writeReader({{u"Uzun Adlı"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
         c.arrange(db());
-        if (c.reason.isEmpty() && !readOnly->made()) {
-            readOnly.reset();
-            std::cerr << "skipped: the file system cannot make a file read-only\n";
+        if (test::readOnlyUnavailable(readOnly))
             continue;
-        }
         startCommand();
         evaluate({path});
         readOnly.reset();
-        ASSERT_EQ(ui.messages().size(), 1);
-        const QString shown = ui.messages().constFirst();
-        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(LineBreak + u"Önceki sonuçlar değişmedi."_qs)) << shown.toStdString();
-        EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+        ASSERT_NO_FATAL_FAILURE(test::expectRefusalTold(ui.messages(), c.reason, app.statusText));
         expectCommonExit();
         EXPECT_FALSE(db().inTransaction());
         EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
