@@ -844,19 +844,8 @@ protected:
     // Every stored table and index, as "type name on table", read by the engine.
     QStringList schema()
     {
-        QStringList out;
-        sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(other, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name", -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < 3; ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
-            out.append(row.join(u' '));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(other);
-        return out;
+        return test::otherProgramRows(path(u"test.db"_qs),
+                                      "SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name", u' ');
     }
     QStringList names(Database &on)
     {
