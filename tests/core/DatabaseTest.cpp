@@ -4,6 +4,7 @@
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "support/DataFixture.h"
+#include "support/KilledRun.h"
 #include "support/Printers.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -934,18 +934,16 @@ TEST_F(TableReplacementTest, ARunEndedBeforeItsCommitLeavesTheOldTableWhole)
             return !e.replaced || on.replaceTable(u"oss1"_qs, *replacement).ok();
         };
         if (e.ending == Ending::Killed) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                Result<std::unique_ptr<Database>> mine = Database::open(path(u"test.db"_qs));
-                if (!mine || !run(**mine))
-                    _exit(3);
-                ::kill(::getpid(), SIGKILL);
-                _exit(4); // not reached
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            // Exit code 3: the writes failed; 4: the kill did not end the child.
+            const int status = test::inChildProcess(
+                [&] {
+                    Result<std::unique_ptr<Database>> mine = Database::open(path(u"test.db"_qs));
+                    if (!mine || !run(**mine))
+                        _exit(3);
+                    ::kill(::getpid(), SIGKILL);
+                },
+                4);
+            ASSERT_TRUE(test::killedHard(status)) << "status " << status;
             EXPECT_TRUE(QFileInfo::exists(path(u"test.db-journal"_qs))) << "the kill left a journal to roll back";
         } else {
             auto mine = open();
