@@ -604,6 +604,130 @@ Status Recordset::findNext(const QString &field, const QVariant &value)
     return find(field, value, true);
 }
 
+Result<FieldColumns> Recordset::readColumns(const std::vector<int> &positions)
+{
+    if (Status s = needOpen(); !s)
+        return s;
+    QString columns;
+    for (int p : positions) {
+        if (p < 0 || p >= def_.fields.size())
+            return Result<FieldColumns>::failure(QStringLiteral("alan bulunamadı"));
+        columns += QStringLiteral(", ") + quoted(def_.fields.at(p).name);
+    }
+    // The order and the values are read in one read transaction, so they are of one state of
+    // the table.
+    detail::ReadScope scope(*c_);
+    if (Status s = startMove(1); !s)
+        return s;
+    const auto failed = [this](const QString &message) {
+        positionAt(qsizetype(order_.size())).ignore();
+        noMatch_ = true;
+        return Status::failure(message);
+    };
+
+    // Where each row of the order goes, by rowid: the table is read in rowid order and each
+    // row's values are put in their place along the order.
+    std::vector<std::pair<qint64, int>> byRowid;
+    byRowid.reserve(std::size_t(liveCount_));
+    for (const Entry &e : order_) {
+        if (!e.deleted)
+            byRowid.emplace_back(e.rowid, int(byRowid.size()));
+    }
+    const int rows = int(byRowid.size());
+    std::sort(byRowid.begin(), byRowid.end());
+
+    FieldColumns out;
+    out.rows = rows;
+    out.columns.resize(positions.size());
+    for (std::size_t c = 0; c < positions.size(); ++c) {
+        FieldColumn &column = out.columns[c];
+        column.position = positions[c];
+        column.text = def_.fields.at(positions[c]).type == FieldType::Text;
+        if (column.text) {
+            column.texts.resize(std::size_t(rows));
+        } else {
+            column.numbers.assign(std::size_t(rows), 0.0);
+            column.present.assign(std::size_t(rows), false);
+        }
+    }
+    std::vector<bool> found(std::size_t(rows), false);
+    int foundCount = 0;
+
+    // The rows themselves are read, never an index that happens to cover the fields: a row
+    // that cannot be read fails the read.
+    QString error;
+    sqlite3_stmt *stmt =
+        c_->statement(QStringLiteral("SELECT rowid%1 FROM %2 NOT INDEXED ORDER BY rowid").arg(columns, quoted(def_.name)),
+                      &error);
+    if (!stmt)
+        return failed(error);
+    {
+        sql::StatementReset reset(stmt);
+        auto next = byRowid.cbegin();
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const qint64 rowid = sqlite3_column_int64(stmt, 0);
+            while (next != byRowid.cend() && next->first < rowid)
+                ++next;
+            if (next == byRowid.cend() || next->first != rowid)
+                continue; // not in the order
+            const std::size_t row = std::size_t(next->second);
+            found[row] = true;
+            ++foundCount;
+            for (std::size_t c = 0; c < positions.size(); ++c) {
+                FieldColumn &column = out.columns[c];
+                const int i = int(c) + 1;
+                const int type = sqlite3_column_type(stmt, i);
+                if (type == SQLITE_NULL)
+                    continue;
+                if (column.text) {
+                    if (type == SQLITE_TEXT) {
+                        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+                        column.texts[row] = QString::fromUtf8(p, sqlite3_column_bytes(stmt, i));
+                    } else {
+                        column.texts[row] = sql::column(stmt, i).toString();
+                    }
+                } else {
+                    column.present[row] = true;
+                    if (type == SQLITE_INTEGER)
+                        column.numbers[row] = double(sqlite3_column_int64(stmt, i));
+                    else if (type == SQLITE_FLOAT)
+                        column.numbers[row] = sqlite3_column_double(stmt, i);
+                    else
+                        column.numbers[row] = sql::column(stmt, i).toDouble();
+                }
+            }
+        }
+        if (rc != SQLITE_DONE)
+            return failed(c_->lastError());
+    }
+
+    // A row of the order that the table no longer holds is passed over, as a walk does.
+    if (foundCount < rows) {
+        for (FieldColumn &column : out.columns) {
+            std::size_t to = 0;
+            for (std::size_t from = 0; from < std::size_t(rows); ++from) {
+                if (!found[from])
+                    continue;
+                if (column.text) {
+                    column.texts[to] = std::move(column.texts[from]);
+                } else {
+                    column.numbers[to] = column.numbers[from];
+                    column.present[to] = column.present[from];
+                }
+                ++to;
+            }
+            column.texts.resize(column.text ? to : 0);
+            column.numbers.resize(column.text ? 0 : to);
+            column.present.resize(column.text ? 0 : to);
+        }
+        out.rows = foundCount;
+    }
+    noMatch_ = false;
+    positionAt(qsizetype(order_.size())).ignore();
+    return out;
+}
+
 int Recordset::absolutePosition()
 {
     if (!ensureOrder().ok() || !hasCurrent())

@@ -27,6 +27,21 @@ class Database;
 // Between two calls the recordset holds no lock on the file, so it never keeps another
 // connection from writing. The order lives in memory (a key per row); values are read in
 // blocks along the order and kept until the table changes.
+// The values of one field for every row, in the order of the recordset that read them.
+struct FieldColumn {
+    int position = -1; // of the field in the table's definition
+    bool text = false;  // a Text field: its values are in texts, else in numbers
+    std::vector<QString> texts;  // a null QString where the row holds no value
+    std::vector<double> numbers;
+    std::vector<bool> present;   // numbers: whether the row holds a value
+};
+
+// Fields of every row of a table, read in one go.
+struct FieldColumns {
+    int rows = 0;
+    std::vector<FieldColumn> columns;
+};
+
 class Recordset {
 public:
     Recordset(Database *db, TableDef def);
@@ -75,6 +90,12 @@ public:
     Status setAbsolutePosition(int position);
     // Makes the row added or changed last through this recordset the current row.
     Status moveToLastModified();
+
+    // The values of the fields at the positions given (one column each, in the order given)
+    // for every row, in the current order: the rows and values a walk from the first row to
+    // the last reads, in one pass over the table. Leaves the recordset after its last row.
+    // A row the engine cannot read fails the whole read with the engine's message.
+    Result<FieldColumns> readColumns(const std::vector<int> &positions);
 
     // Whether a long walk may read the rest of the table in one pass, the fastest way
     // through all rows (on by default). A recordset behind a view or an editor turns it off,

@@ -20,48 +20,22 @@ Result<std::shared_ptr<RecordsetRows>> RecordsetRows::read(data::Recordset &reco
         c.integer = type == data::FieldType::Integer || type == data::FieldType::Long;
         rows->columns_.push_back(std::move(c));
     }
-    const Result<int> count = recordset.countRows();
-    if (!count.ok())
-        return count.status();
-    for (Column &c : rows->columns_) {
-        if (c.text) {
-            c.texts.reserve(count.value());
-        } else {
-            c.numbers.reserve(count.value());
-            c.present.reserve(count.value());
-        }
+    std::vector<int> positions;
+    positions.reserve(rows->columns_.size());
+    for (const Column &c : rows->columns_)
+        positions.push_back(c.position);
+    Result<data::FieldColumns> read = recordset.readColumns(positions);
+    if (!read.ok())
+        return read.status();
+    data::FieldColumns values = read.take();
+    rows->rows_ = values.rows;
+    for (std::size_t i = 0; i < rows->columns_.size(); ++i) {
+        Column &c = rows->columns_[i];
+        data::FieldColumn &v = values.columns[i];
+        c.texts = std::move(v.texts);
+        c.numbers = std::move(v.numbers);
+        c.present = std::move(v.present);
     }
-    if (count.value() == 0)
-        return rows;
-
-    // The first row is read with its reasons, so that a field that cannot be read fails at
-    // once; after it a value that cannot be read fails the next move with the engine's message.
-    Status moved = recordset.moveFirst();
-    bool first = true;
-    while (moved.ok() && !recordset.eof()) {
-        for (Column &c : rows->columns_) {
-            QVariant v;
-            if (first) {
-                Result<QVariant> read = recordset.read(c.position);
-                if (!read.ok())
-                    return read.status();
-                v = read.take();
-            } else {
-                v = recordset.value(c.position);
-            }
-            if (c.text) {
-                c.texts.push_back(v.isNull() ? QString() : v.toString());
-            } else {
-                c.present.push_back(!v.isNull());
-                c.numbers.push_back(v.isNull() ? 0.0 : v.toDouble());
-            }
-        }
-        first = false;
-        ++rows->rows_;
-        moved = recordset.moveNext();
-    }
-    if (!moved.ok())
-        return moved;
     return rows;
 }
 

@@ -2,6 +2,7 @@
 #include "base/TurkishText.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/StoredTables.h"
 #include "support/DataFixture.h"
 #include "support/Printers.h"
 
@@ -478,3 +479,152 @@ TEST_F(RecordsetTest, LongWalksAndManyDeletionsKeepEveryRowInPlace)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// Reading fields of every row in one go
+
+namespace {
+
+// The fields of every row as a walk from the first row to the last reads them, in the form
+// readColumns gives them.
+FieldColumns walkColumns(Recordset &rs, const std::vector<int> &positions)
+{
+    FieldColumns out;
+    for (int p : positions) {
+        FieldColumn c;
+        c.position = p;
+        c.text = rs.definition().fields.at(p).type == FieldType::Text;
+        out.columns.push_back(c);
+    }
+    for (Status s = rs.moveFirst(); s.ok() && !rs.eof(); s = rs.moveNext()) {
+        ++out.rows;
+        for (FieldColumn &c : out.columns) {
+            const QVariant v = rs.value(c.position);
+            if (c.text) {
+                c.texts.push_back(v.isNull() ? QString() : v.toString());
+            } else {
+                c.present.push_back(!v.isNull());
+                c.numbers.push_back(v.isNull() ? 0.0 : v.toDouble());
+            }
+        }
+    }
+    return out;
+}
+
+void expectSameColumns(const FieldColumns &read, const FieldColumns &walked, const TableDef &def)
+{
+    ASSERT_EQ(read.rows, walked.rows);
+    ASSERT_EQ(read.columns.size(), walked.columns.size());
+    for (std::size_t c = 0; c < read.columns.size(); ++c) {
+        const FieldColumn &r = read.columns[c];
+        const FieldColumn &w = walked.columns[c];
+        SCOPED_TRACE(def.fields.at(w.position).name.toStdString());
+        EXPECT_EQ(r.position, w.position);
+        EXPECT_EQ(r.text, w.text);
+        EXPECT_EQ(r.texts.size(), w.texts.size());
+        EXPECT_EQ(r.numbers.size(), w.numbers.size());
+        for (std::size_t i = 0; i < w.texts.size() && i < r.texts.size(); ++i) {
+            ASSERT_EQ(r.texts[i], w.texts[i]) << "row " << i;
+            ASSERT_EQ(r.texts[i].isNull(), w.texts[i].isNull()) << "row " << i;
+        }
+        EXPECT_EQ(r.present, w.present);
+        EXPECT_EQ(r.numbers, w.numbers);
+    }
+}
+
+} // namespace
+
+TEST_F(RecordsetTest, ReadColumnsGivesTheRowsAndOrderOfAWalkUnderEveryIndexOfTheResultsTable)
+{
+    const QString name = resultsTableName(u"9"_qs);
+    ASSERT_TRUE(CreateMultiCourseResultsTable(*db, name).ok());
+    auto results = table(*db, name);
+    ASSERT_TRUE(results);
+    const TableDef &def = results->definition();
+    ASSERT_FALSE(def.indexes.isEmpty());
+
+    // Few distinct values, so that many rows have equal keys; letters of every case, with
+    // the Turkish pairs ı/I and i/İ, blanks, empty texts and empty fields.
+    const QStringList texts{u"ışık"_qs, u"IŞIK"_qs, u"Işık "_qs, u"İlker"_qs, u"ilker"_qs, u"Çağla"_qs,
+                            u"çağla"_qs, u"Öz"_qs,  u"öz"_qs,    u"Şule"_qs,  u"ümit"_qs,  u""_qs,
+                            u"   "_qs,  u"1234"_qs, u"1234  "_qs, u"99"_qs,  u"Ğ"_qs,      u"zeki"_qs};
+    std::mt19937 rng(20261226u);
+    const auto below = [&rng](int n) { return int(rng() % unsigned(n)); };
+    ASSERT_TRUE(db->beginTransaction().ok());
+    for (int row = 0; row < 400; ++row) {
+        ASSERT_TRUE(results->addNew().ok());
+        for (int p = 0; p < def.fields.size(); ++p) {
+            const FieldDef &f = def.fields.at(p);
+            if (below(6) == 0)
+                continue; // left empty
+            QVariant v;
+            if (f.type == FieldType::Text)
+                v = texts.at(below(int(texts.size()))).left(f.size);
+            else if (f.type == FieldType::Integer || f.type == FieldType::Long)
+                v = below(7) - 3;
+            else
+                v = (below(9) - 4) / 4.0;
+            ASSERT_TRUE(results->setValue(p, v).ok()) << f.name.toStdString();
+        }
+        ASSERT_TRUE(results->update().ok());
+    }
+    ASSERT_TRUE(db->commit().ok());
+
+    std::vector<int> all;
+    for (int p = 0; p < def.fields.size(); ++p)
+        all.push_back(p);
+    // Rows deleted through the recordset stay in its order as gaps; another connection's
+    // changes after the order was read are seen by the next read.
+    ASSERT_TRUE(results->setIndex(u"E_Adi"_qs).ok());
+    for (int k = 0; k < 3; ++k) {
+        ASSERT_TRUE(results->setAbsolutePosition(10 * k + 5).ok());
+        ASSERT_TRUE(results->deleteCurrent().ok());
+    }
+    sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+    const QString otherSql =
+        u"DELETE FROM %1 WHERE rowid=7; UPDATE %1 SET E_Adi='aaa' WHERE rowid=8; INSERT INTO %1 (E_Adi) VALUES ('İlker')"_qs
+            .arg(quoted(name));
+    ASSERT_EQ(sqlite3_exec(other, otherSql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+
+    QStringList orders{QString()};
+    for (const IndexDef &index : def.indexes)
+        orders.append(index.name);
+    for (const QString &index : orders) {
+        SCOPED_TRACE("index '" + index.toStdString() + "'");
+        ASSERT_TRUE(results->setIndex(index).ok());
+        Result<FieldColumns> read = results->readColumns(all);
+        ASSERT_TRUE(read.ok()) << read.message().toStdString();
+        EXPECT_TRUE(results->eof()) << "the read ends after the last row";
+        EXPECT_EQ(read->rows, table(*db, name)->recordCount());
+        expectSameColumns(*read, walkColumns(*results, all), def);
+    }
+
+    // A few fields, one named twice, in an order of their own.
+    const std::vector<int> some{results->fieldPosition(u"der_KPS"_qs), results->fieldPosition(u"E_Adi"_qs),
+                                results->fieldPosition(u"E_KPPUAN"_qs), results->fieldPosition(u"E_Adi"_qs)};
+    ASSERT_TRUE(results->setIndex(u"E_Adi"_qs).ok());
+    Result<FieldColumns> read = results->readColumns(some);
+    ASSERT_TRUE(read.ok());
+    expectSameColumns(*read, walkColumns(*results, some), def);
+
+    EXPECT_FALSE(results->readColumns({int(def.fields.size())}).ok()) << "a field the table lacks";
+    EXPECT_FALSE(results->readColumns({-1}).ok());
+}
+
+TEST_F(RecordsetTest, ReadColumnsOfAnEmptyTableOrOfNoFields)
+{
+    Result<FieldColumns> none = rs->readColumns({0, 2});
+    ASSERT_TRUE(none.ok());
+    EXPECT_EQ(none->rows, 0);
+    ASSERT_EQ(none->columns.size(), 2u);
+    EXPECT_TRUE(none->columns[0].texts.empty());
+    EXPECT_TRUE(none->columns[1].numbers.empty());
+
+    add({{u"b"_qs, 1.5}, {u"a"_qs, QVariant()}});
+    ASSERT_TRUE(rs->setIndex(u"Ad"_qs).ok());
+    Result<FieldColumns> counted = rs->readColumns({});
+    ASSERT_TRUE(counted.ok());
+    EXPECT_EQ(counted->rows, 2);
+    EXPECT_TRUE(counted->columns.empty());
+}

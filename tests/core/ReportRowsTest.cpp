@@ -71,3 +71,31 @@ TEST_F(ReportRows, EmptyTableGivesNoRows)
     ASSERT_TRUE(rows.ok());
     EXPECT_EQ(rows.value()->rowCount(), 0);
 }
+
+TEST_F(ReportRows, ADamagedTableFailsTheReadWithTheEnginesMessage)
+{
+    {
+        auto db = create();
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->createTable(QStringLiteral("t"), {FieldDef::text(QStringLiteral("a"), 10), FieldDef::integer(QStringLiteral("b"))}).ok());
+        ASSERT_TRUE(db->createIndex(QStringLiteral("t"), {QStringLiteral("a"), {QStringLiteral("a")}}).ok());
+        auto rs = table(*db, QStringLiteral("t"));
+        ASSERT_TRUE(rs);
+        for (int i = 0; i < 3; ++i) // the rows fit in the table's first page
+            ASSERT_TRUE(addValues(*rs, {{QStringLiteral("a"), QString::number(3 - i)}, {QStringLiteral("b"), i}}));
+    }
+    ASSERT_TRUE(test::damageTable(path(QStringLiteral("test.db")), "t"));
+    auto db = open();
+    ASSERT_TRUE(db);
+    Result<std::unique_ptr<data::Recordset>> rs = db->openTable(QStringLiteral("t"));
+    if (!rs.ok()) { // the table may be opened through its index, which fails at once
+        EXPECT_TRUE(rs.message().contains(QStringLiteral("malformed"))) << rs.message().toStdString();
+        return;
+    }
+    // The order is read from the index, which is whole; the rows themselves are not.
+    ASSERT_TRUE((*rs)->setIndex(QStringLiteral("a")).ok());
+    auto rows = RecordsetRows::read(**rs, {QStringLiteral("a"), QStringLiteral("b")});
+    ASSERT_FALSE(rows.ok());
+    EXPECT_TRUE(rows.message().contains(QStringLiteral("malformed"))) << rows.message().toStdString();
+    EXPECT_TRUE((*rs)->eof());
+}
