@@ -99,6 +99,18 @@ protected:
         data::Recordset *rs = app.store().sabit(m);
         return seekExamRow(rs, number) ? rs : nullptr;
     }
+    // Types an exam date and the first question count of a multi-course exam, then clicks
+    // "Kay&det" (save), which must be enabled; the messages before the click are cleared.
+    void typeAndSave(QWidget *w, QPushButton *&save)
+    {
+        QTest::keyClicks(child(w, QStringLiteral("txtFields1_14")), QStringLiteral("02.05.2024"));
+        QTest::keyClicks(child(w, QStringLiteral("txtFields_0")), QStringLiteral("40"));
+        save = child<QPushButton>(w, QStringLiteral("Command1"));
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isEnabled());
+        ui.clear();
+        QTest::mouseClick(save, Qt::LeftButton);
+    }
     // Makes another window of the program active and then the editor again.
     void comeBack(QWidget *editor)
     {
@@ -344,12 +356,8 @@ TEST_F(MultiCourseWindow, ARowTheDatabaseRefusesIsReportedAndAddedWhenItCanBe)
     EXPECT_EQ(app.store().sabit(ExamMode::Multi)->recordCount(), 0);
 
     // "Kay&det" tries again and says why it cannot write, never that the row is missing.
-    QTest::keyClicks(child(w, QStringLiteral("txtFields1_14")), QStringLiteral("02.05.2024"));
-    QTest::keyClicks(child(w, QStringLiteral("txtFields_0")), QStringLiteral("40"));
-    auto *save = child<QPushButton>(w, QStringLiteral("Command1"));
-    ASSERT_TRUE(save->isEnabled());
-    ui.clear();
-    QTest::mouseClick(save, Qt::LeftButton);
+    QPushButton *save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeAndSave(w, save));
     ASSERT_EQ(ui.messages(), QStringList{exams::rowNotStoredMessage(reason)});
     flushDeletes();
     EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w);
@@ -381,12 +389,8 @@ TEST_F(MultiCourseWindow, ANumberWhoseResultsTableIsAnotherExamsGetsNoRow)
     const QString taken = exams::numberTakenMessage(QStringLiteral("ossi"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.messages().isEmpty(); }));
     ASSERT_EQ(ui.messages(), QStringList{taken});
-    QTest::keyClicks(child(w, QStringLiteral("txtFields1_14")), QStringLiteral("02.05.2024"));
-    QTest::keyClicks(child(w, QStringLiteral("txtFields_0")), QStringLiteral("40"));
-    auto *save = child<QPushButton>(w, QStringLiteral("Command1"));
-    ASSERT_TRUE(save->isEnabled());
-    ui.clear();
-    QTest::mouseClick(save, Qt::LeftButton);
+    QPushButton *save = nullptr;
+    ASSERT_NO_FATAL_FAILURE(typeAndSave(w, save));
     ASSERT_EQ(ui.messages(), QStringList{taken});
     flushDeletes();
     EXPECT_EQ(exams::MultiCourseConstantsWindow::openWindow(), w) << "the window stays open";
