@@ -66,18 +66,12 @@ void runAnalysisBench(int sheets)
     if (defaultSize)
         sheets = 100000;
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!makeProgramFolder(dir))
         return;
-    }
-    const QDir folder(dir.path());
-    makeShippedDatabases(folder);
     BenchInterface interface;
     BenchServices services(dir.path(), ExamMode::Multi);
-    if (!services.open()) {
-        fail("the data store did not open");
+    if (!services.openOrFail())
         return;
-    }
     addResults(*services.store().multi(), sheets);
     CurrentExamState &state = services.state;
     state.multiCourseExamNo = QStringLiteral("1");
@@ -119,9 +113,8 @@ void runAnalysisBench(int sheets)
             fail("the analysis came out wrong");
         }
     }
-    std::sort(seconds.begin(), seconds.end());
-    report("  least of five runs", seconds.front(), defaultSize ? 1.0 : 0);
-    report("  median of five runs", seconds[kRuns / 2], defaultSize ? 1.0 : 0);
+    reportLeastAndMedian(seconds, "  least of five runs", defaultSize ? 1.0 : 0, "  median of five runs",
+                         defaultSize ? 1.0 : 0);
     reportPeakMemory(300);
 }
 

@@ -5,9 +5,12 @@
 
 #include "base/Status.h"
 
+#include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tezra::bench {
 
@@ -19,6 +22,28 @@ void reportPeakMemory(long limitMb);
 void check(const Status &s, const char *what);
 // Marks the run failed (a pass that did not see every row, a wrong result).
 void fail(const char *why);
+
+// The least and the median of the timed runs, each printed with its label and limit.
+inline void reportLeastAndMedian(std::vector<double> runs, const char *least, double leastLimit, const char *median,
+                                 double medianLimit)
+{
+    if (runs.empty()) {
+        fail("no timed run");
+        return;
+    }
+    std::sort(runs.begin(), runs.end());
+    report(least, runs.front(), leastLimit);
+    report(median, runs[runs.size() / 2], medianLimit);
+}
+
+// Whether the temporary folder of a run could be made; the run is marked failed otherwise.
+inline bool usable(const QTemporaryDir &dir)
+{
+    if (dir.isValid())
+        return true;
+    fail("no temporary folder");
+    return false;
+}
 
 // A small, quick generator, so that making the values costs little beside storing them.
 struct XorShift {

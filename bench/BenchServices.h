@@ -34,6 +34,16 @@ inline void makeShippedDatabases(const QDir &folder)
           "gecici.db");
 }
 
+// A temporary program folder of a run with the three shipped databases; false, with the run
+// marked failed, when the folder could not be made.
+inline bool makeProgramFolder(const QTemporaryDir &dir)
+{
+    if (!usable(dir))
+        return false;
+    makeShippedDatabases(QDir(dir.path()));
+    return true;
+}
+
 class BenchInterface final : public UserInterface {
 public:
     BenchInterface() { setUserInterface(this); }
@@ -80,6 +90,14 @@ class BenchServices final : public MainServices {
 public:
     BenchServices(const QString &folder, ExamMode mode) : folder_(folder), mode_(mode), store_(folder) {}
     bool open() { return store_.open(); }
+    // open(); false, with the run marked failed (why), when the data store did not open.
+    bool openOrFail(const char *why = "the data store did not open")
+    {
+        if (open())
+            return true;
+        fail(why);
+        return false;
+    }
 
     ExamMode mode() const override { return mode_; }
     void lockMainMenus() override { locked_ = true; }

@@ -65,10 +65,8 @@ void runDataBench(int rows)
     if (rows <= 0)
         rows = 100000;
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!usable(dir))
         return;
-    }
     const QString path = QDir(dir.path()).filePath(QStringLiteral("sinav.db"));
     check(createShippedDatabase(path, ShippedDatabase::Multi), "shipped database");
     Result<std::unique_ptr<Database>> opened = Database::open(path);

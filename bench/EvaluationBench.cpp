@@ -91,12 +91,9 @@ void addExam(DataStore &store)
 void runSize(int sheets, double limit)
 {
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!makeProgramFolder(dir))
         return;
-    }
     const QDir folder(dir.path());
-    makeShippedDatabases(folder);
     std::mt19937 rng(1919);
     const QString path = folder.filePath(QStringLiteral("okuyucu.dat"));
     {
@@ -110,10 +107,8 @@ void runSize(int sheets, double limit)
     setUserInterface(&interface);
     interface.file = path;
     BenchServices services(dir.path(), ExamMode::Multi);
-    if (!services.open()) {
-        fail("the data store did not open");
+    if (!services.openOrFail())
         return;
-    }
     addExam(services.store());
     services.state.multiCourseExamNo = QStringLiteral("1");
 

@@ -91,12 +91,9 @@ void runExcelBench(int rows)
         rows = 10000;
     QTemporaryDir dir;
     QTemporaryDir output;
-    if (!dir.isValid() || !output.isValid()) {
-        fail("no temporary folder");
+    if (!usable(output) || !makeProgramFolder(dir))
         return;
-    }
     const QDir folder(dir.path());
-    makeShippedDatabases(folder);
     QImage logo(300, 300, QImage::Format_RGB32);
     logo.fill(qRgb(20, 60, 160));
     logo.save(folder.filePath(QStringLiteral("logo.bmp")), "BMP");
@@ -104,10 +101,8 @@ void runExcelBench(int rows)
     BenchInterface interface;
     QuietLauncher launcher;
     BenchServices services(dir.path(), ExamMode::Multi);
-    if (!services.open()) {
-        fail("the data store did not open");
+    if (!services.openOrFail())
         return;
-    }
     fillResults(*services.store().multi(), rows);
     services.state.multiCourseExamNo = QStringLiteral("1");
     services.state.examDateMulti = QStringLiteral("05.03.2026");
@@ -138,10 +133,8 @@ void runExcelBench(int rows)
         }
         QFile::remove(path);
     }
-    std::sort(runs.begin(), runs.end());
     const double limit = rows == 10000 ? 2.0 : 0;
-    report("  fastest of five", runs.front(), limit);
-    report("  median of five", runs[2], limit);
+    reportLeastAndMedian(runs, "  fastest of five", limit, "  median of five", limit);
     reportPeakMemory(300);
 }
 

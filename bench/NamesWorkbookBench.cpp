@@ -47,9 +47,8 @@ void runNamesWorkbookBench(int rows)
         if (!read || read->size() != std::size_t(rows))
             fail("the workbook came out wrong");
     }
-    std::sort(times.begin(), times.end());
-    report("  read by the reader program, least of 5", times.front(), 0);
-    report("  read by the reader program, median of 5", times[2], rows == 65535 ? 2.0 : 0);
+    reportLeastAndMedian(times, "  read by the reader program, least of 5", 0,
+                         "  read by the reader program, median of 5", rows == 65535 ? 2.0 : 0);
 }
 
 const bool registered = add({"names", "the names workbook read by its reader program", runNamesWorkbookBench});

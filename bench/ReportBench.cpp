@@ -145,10 +145,8 @@ void measure(const char *what, double limit, const std::function<void()> &step)
         step();
         seconds.push_back(timer.nsecsElapsed() / 1e9);
     }
-    std::sort(seconds.begin(), seconds.end());
     std::printf("%s\n", what);
-    report("  least of five runs", seconds.front(), limit);
-    report("  median of five runs", seconds[kRuns / 2], limit);
+    reportLeastAndMedian(seconds, "  least of five runs", limit, "  median of five runs", limit);
 }
 
 void runReportBench(int sheets)
@@ -161,10 +159,8 @@ void runReportBench(int sheets)
         return;
     }
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!usable(dir))
         return;
-    }
     const QString path = QDir(dir.path()).filePath(files::multiDatabase);
     check(data::createShippedDatabase(path, data::ShippedDatabase::Multi), "sinav.db");
     {

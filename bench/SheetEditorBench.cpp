@@ -58,15 +58,9 @@ void runSheetEditorBench(int sheets)
     quiet.pumpEvents = false;
     setUserInterface(&quiet);
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!makeProgramFolder(dir))
         return;
-    }
     const QString folder = dir.path();
-    for (auto [name, kind] : {std::pair{files::multiDatabase, data::ShippedDatabase::Multi},
-                              {files::singleDatabase, data::ShippedDatabase::Single},
-                              {files::placeholderDatabase, data::ShippedDatabase::Placeholder}})
-        check(data::createShippedDatabase(QDir(folder).filePath(name), kind), "shipped database");
     quiet.file = QDir(folder).filePath(QStringLiteral("oku.dat"));
     {
         QFile f(quiet.file);
@@ -77,10 +71,8 @@ void runSheetEditorBench(int sheets)
         }
     }
     BenchServices services(folder, ExamMode::Multi);
-    if (!services.open()) {
-        fail("the data store did not open");
+    if (!services.openOrFail())
         return;
-    }
     std::printf("tezra_bench: sheet editors on %d multi-course sheets, one core, offscreen\n", sheets);
 
     QWidget window;

@@ -36,10 +36,8 @@ void runSheetsBench(int sheets)
     quiet.pumpEvents = false;
     setUserInterface(&quiet);
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!usable(dir))
         return;
-    }
     const QString dbPath = QDir(dir.path()).filePath(QStringLiteral("sinav.db"));
     const QString filePath = QDir(dir.path()).filePath(QStringLiteral("oku.dat"));
     check(data::createShippedDatabase(dbPath, data::ShippedDatabase::Multi), "shipped database");

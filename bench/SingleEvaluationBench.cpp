@@ -71,13 +71,9 @@ void runSingleEvaluationBench(int sheets)
     if (sheets <= 0)
         sheets = 100000;
     QTemporaryDir dir;
-    if (!dir.isValid()) {
-        fail("no temporary folder");
+    if (!makeProgramFolder(dir))
         return;
-    }
     const QString folder = dir.path();
-    check(data::createShippedDatabase(QDir(folder).filePath(files::multiDatabase), data::ShippedDatabase::Multi), "sinav.db");
-    check(data::createShippedDatabase(QDir(folder).filePath(files::singleDatabase), data::ShippedDatabase::Single), "dbs.db");
     {
         QFile f(QDir(folder).filePath(QStringLiteral("DBS.dat")));
         if (!f.open(QIODevice::WriteOnly) || f.write(readerFile(sheets)) < 0) {
@@ -92,10 +88,8 @@ void runSingleEvaluationBench(int sheets)
     headless.typed = QStringLiteral("DBS");
     setUserInterface(&headless);
     BenchServices services(folder, ExamMode::Single);
-    if (!services.open()) {
-        fail("program folder not opened");
+    if (!services.openOrFail("program folder not opened"))
         return;
-    }
     // Exam 1: one wrong in four cancels a right one, coefficient 1,25, keys with two-option
     // codes, X and cancelled questions.
     data::Database &db = *services.store().single();

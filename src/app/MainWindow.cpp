@@ -75,6 +75,8 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
         options.pictureToPng = &reports::pictureFileAsPng;
         reports::ExportAllCoursesToExcel(*this, sortIndex, options);
     });
+    for (QWidget *frame : client_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        frame->installEventFilter(this); // see handFocusOnFrom
     // Back from another window, the sheet frame shows the sheet at the position its grid
     // handed back last.
     new ReturnWatcher(this, [this] { sheetFrame_->Form_Activate(); });
@@ -516,11 +518,25 @@ void MainWindow::updateFullScreenTooltip()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Hide && watched->parent() == client_)
+        handFocusOnFrom(static_cast<QWidget *>(watched));
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::ToolTip || event->type() == QEvent::Enter) {
         if (watched == toolbar_ || watched == toolbar_->widgetForAction(fullScreenButton_))
             updateFullScreenTooltip();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::handFocusOnFrom(QWidget *frame)
+{
+    // A frame hidden on its own (not with the window) while one of its boxes holds the focus:
+    // the focus goes to the next box that takes it by Tab, or else to the window itself. Left
+    // in the hidden box, it would take the keys typed on the window, Esc included.
+    QWidget *focus = focusWidget();
+    if (!frame->isHidden() || focus == nullptr || !frame->isAncestorOf(focus))
+        return;
+    if (!QMainWindow::focusNextPrevChild(true))
+        setFocus(Qt::OtherFocusReason);
 }
 
 bool MainWindow::hasFocusItself() const

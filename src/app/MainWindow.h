@@ -129,6 +129,7 @@ private:
     void enterMode(ExamMode entered);
     void updateFullScreenTooltip();
     bool hasFocusItself() const;
+    void handFocusOnFrom(QWidget *frame);
     QAction *addToolbarButton(const QString &key, const QString &tooltip, int picture);
 
     QString folder_;

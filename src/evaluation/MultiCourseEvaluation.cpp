@@ -9,6 +9,7 @@
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
 #include "evaluation/LongRun.h"
+#include "evaluation/ResultsRun.h"
 #include "evaluation/Grading.h"
 #include "evaluation/MultiCourseGrading.h"
 #include "evaluation/MultiCourseReaderFile.h"
@@ -93,10 +94,10 @@ QString resultsBooklet(const QString &booklet)
     return QStringLiteral("A");
 }
 
-class MultiCourseRun {
+class MultiCourseRun : ResultsRun {
 public:
     MultiCourseRun(MainServices &services, QString &readerFilePath)
-        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), settings_(services.settings()),
+        : ResultsRun(services, readerFilePath), settings_(services.settings()),
           progress_(services.progressDisplay())
     {
     }
@@ -201,9 +202,7 @@ private:
             ui().message(messages::resultsTableUnavailable(tableName));
             return false;
         }
-        store_.results = results.take();
-        ui().setBusy(true);
-        services_.setStatusText(status::importing);
+        resultsOpened(results.take());
         return true;
     }
 
@@ -246,13 +245,8 @@ private:
     bool importSheets()
     {
         importLineCount_ = records_->reads() + 1;
-        Recordset *osgecici = store_.osgecici(ExamMode::Multi);
-        if (!osgecici || !osgecici->isOpen()) {
-            run_.abandon();
-            ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
-            return false;
-        }
-        if (!run_.wrote(osgecici->deleteAll()))
+        Recordset *osgecici = sheetsTable(ExamMode::Multi);
+        if (!osgecici || !run_.wrote(osgecici->deleteAll()))
             return false;
         const sheets::SheetLayout &layout = sheets::MultiCourseSheet;
         Result<std::unique_ptr<data::RowWriter>> opened = data::RowWriter::open(
@@ -286,20 +280,14 @@ private:
 
     bool gradeAndStore()
     {
-        services_.setStatusText(status::grading);
-        Recordset *cevap = store_.cevap(ExamMode::Multi);
-        if (!findExamKeys(cevap, services_.examState().multiCourseExamNo)) {
-            ui().message(messages::checkKeys());
+        const QString &examNo = services_.examState().multiCourseExamNo;
+        Recordset *cevap = examKeys(ExamMode::Multi, examNo);
+        if (!cevap)
             return false;
-        }
         const BookletKeys texts(*cevap, MultiCoursePositions);
         for (std::size_t b = 0; b < keys_.size(); ++b)
             keys_[b] = CompiledKey(texts.keys[b]);
-        // The new rows go into a table made from the old one's definition, which takes its
-        // place at the end, within the transaction.
-        refill_ = TableRefill::begin(run_, data::resultsTableName(services_.examState().multiCourseExamNo),
-                                     ResultsFields::names());
-        if (!refill_)
+        if (!beginRefill(examNo, ResultsFields::names()))
             return false;
         fields_.emplace(refill_->writer());
 
@@ -312,30 +300,15 @@ private:
         for (std::size_t i = 0; i < sheets_.size(); ++i) {
             steps.step();
             const SheetGrade grade = gradeSheet(sheets_[i], false);
-            if (grade.invalidKey) {
-                // The sheets graded before this one keep their rows, without ranks.
-                for (std::size_t before = 0; before < i && storeRow(sheets_[before], std::nullopt); ++before) {
-                }
-                if (refill_->finish())
-                    ui().message(messages::invalidKey());
-                return false;
-            }
+            if (grade.invalidKey)
+                return stopAtInvalidKey(i, [this](std::size_t before) { return storeRow(sheets_[before], std::nullopt); });
             totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
         }
 
         // Ranking: every row is written once, with its rank, in the order of the sheets.
-        steps.restart(importLineCount_);
-        services_.setStatusText(status::ranking);
         const std::vector<int> ranks = ranksByTotal(totals);
-        for (std::size_t i = 0; i < sheets_.size(); ++i) {
-            steps.step();
-            if (!storeRow(sheets_[i], ranks[i]))
-                return false;
-        }
-        if (!refill_->finish())
-            return false;
-        run_.complete(status::completed);
-        return true;
+        return storeRanked(steps, importLineCount_, 1, sheets_.size(),
+                           [&](std::size_t i) { return storeRow(sheets_[i], ranks[i]); });
     }
 
     SheetGrade gradeSheet(const Sheet &sheet, bool withGradedString = true) const
@@ -374,10 +347,6 @@ private:
         return refill_->addRow();
     }
 
-    LongRun run_; // first: its exit runs after every other member is done with
-    MainServices &services_;
-    QString &readerFilePath_;
-    DataStore &store_;
     const GeneralSettings settings_; // taken once, at the start
     ProgressDisplay &progress_;
     ScoreRules rules_;
@@ -389,7 +358,6 @@ private:
     std::vector<Sheet> sheets_;
     std::array<CompiledKey, 5> keys_; // of booklets A to E
     int importLineCount_ = 0;
-    std::optional<TableRefill> refill_;
     std::optional<ResultsFields> fields_;
 };
 

@@ -3,6 +3,7 @@
 #include "base/KeyCodes.h"
 #include "base/TurkishText.h"
 #include "evaluation/NamesWorkbookReply.h"
+#include "sheets/SheetLayout.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,8 +130,9 @@ private:
 
 QString workbookName(const QString &firstPart, const QString &secondPart)
 {
+    // Cut to the width of a sheet's name, so a name from the workbook fits where a read one does.
     const QString joined = text::trimBlanks(firstPart) + u' ' + text::trimBlanks(secondPart);
-    return joined.left(20);
+    return joined.left(sheets::MultiCourseSheet.name().width);
 }
 
 WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path, const WorkbookReadLimits &limits)

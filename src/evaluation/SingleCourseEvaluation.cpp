@@ -13,6 +13,7 @@
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
 #include "evaluation/LongRun.h"
+#include "evaluation/ResultsRun.h"
 #include "evaluation/Grading.h"
 #include "exams/StoredValues.h"
 #include "services/CurrentExamState.h"
@@ -236,10 +237,10 @@ std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std:
 namespace {
 
 // The single-course evaluation as a long run (LongRun.h): its phases in the order they run.
-class SingleCourseRun {
+class SingleCourseRun : ResultsRun {
 public:
     SingleCourseRun(MainServices &services, QString &readerFilePath)
-        : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store()), examNo_(services.examState().singleCourseExamNo)
+        : ResultsRun(services, readerFilePath), examNo_(services.examState().singleCourseExamNo)
     {
     }
 
@@ -302,9 +303,7 @@ private:
                 ui().message(messages::resultsTableUnavailable(table));
             return false;
         }
-        store_.results = std::move(results);
-        ui().setBusy(true);
-        services_.setStatusText(status::importing);
+        resultsOpened(std::move(results));
         return true;
     }
 
@@ -312,29 +311,16 @@ private:
     // nothing of it kept, as in the multi-course run.
     bool importSheets()
     {
-        data::Recordset *osgecici = store_.osgecici(ExamMode::Single);
-        if (!osgecici || !osgecici->isOpen()) {
-            run_.abandon();
-            ui().message(messages::sheetsTableUnavailable(QStringLiteral("tablo açık değil")));
-            return false;
-        }
-        return run_.wrote(storeSingleCourseSheets(*run_.writing(), *osgecici, file_.sheets));
+        data::Recordset *osgecici = sheetsTable(ExamMode::Single);
+        return osgecici && run_.wrote(storeSingleCourseSheets(*run_.writing(), *osgecici, file_.sheets));
     }
 
     // Every sheet graded in memory; an invalid key code stops with the sheets before it
     // stored without ranks.
     bool grade()
     {
-        services_.setStatusText(status::grading);
-        data::Recordset *cevap = store_.cevap(ExamMode::Single);
-        if (!findExamKeys(cevap, examNo_)) {
-            ui().message(messages::checkKeys());
-            return false;
-        }
-        // The new rows go into a table made from the old one's definition, which takes its
-        // place at the end, within the transaction.
-        refill_ = TableRefill::begin(run_, data::resultsTableName(examNo_), ResultsFields::names());
-        if (!refill_)
+        data::Recordset *cevap = examKeys(ExamMode::Single, examNo_);
+        if (!cevap || !beginRefill(examNo_, ResultsFields::names()))
             return false;
         fields_.emplace(refill_->writer());
         const BookletKeys keys(*cevap, kPositions);
@@ -350,13 +336,8 @@ private:
             progress.step();
             GradedSheet &g = graded_[i];
             g.grade = gradeSingleCourseSheet(prepared[BookletKeys::index(sheets[i].booklet)], sheets[i].answers);
-            if (g.grade.invalidKey) {
-                for (std::size_t before = 0; before < i && storeRow(before, nullptr, nullptr); ++before) {
-                }
-                if (refill_->finish())
-                    ui().message(messages::invalidKey());
-                return false;
-            }
+            if (g.grade.invalidKey)
+                return stopAtInvalidKey(i, [this](std::size_t before) { return storeRow(before, nullptr, nullptr); });
             g.net = float(Net(g.grade.correct, g.grade.wrong, divisor_));
             g.score = float(double(g.net) * coefficient_);
         }
@@ -378,18 +359,8 @@ private:
         const std::vector<int> inGroup = groupRanks(groups, overall);
 
         ProgressSteps progress(services_.progressDisplay());
-        progress.restart(2 * importLineCount());
-        services_.setStatusText(status::ranking);
-        for (std::size_t i = 0; i < sheets.size(); ++i) {
-            progress.step();
-            progress.step();
-            if (!storeRow(i, &overall[i], &inGroup[i]))
-                return false;
-        }
-        if (!refill_->finish())
-            return false;
-        run_.complete(status::completed);
-        return true;
+        return storeRanked(progress, 2 * importLineCount(), 2, sheets.size(),
+                           [&](std::size_t i) { return storeRow(i, &overall[i], &inGroup[i]); });
     }
 
     double importLineCount() const { return 1.0 + double(file_.lineCount); }
@@ -417,15 +388,10 @@ private:
         return refill_->addRow();
     }
 
-    LongRun run_; // first: its exit runs after every other member is done with
-    MainServices &services_;
-    QString &readerFilePath_;
-    DataStore &store_;
     const QString examNo_;
     int divisor_ = 0;
     double coefficient_ = 0;
     SingleCourseFile file_;
-    std::optional<TableRefill> refill_;
     std::optional<ResultsFields> fields_;
     std::vector<GradedSheet> graded_;
 };

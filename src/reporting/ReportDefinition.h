@@ -82,8 +82,9 @@ namespace tezra::reporting {
 //                  "groupHeader:<field>" or "groupFooter:<field>"), ending "toOffset" (default
 //                  0) below that section's top. Drawn per page: where the end is not on the
 //                  page, it runs to the foot of the last band of the page, and on the next
-//                  page it goes on from the top of the page body (or from its section again
-//                  where that section prints on the page). "thickness" as for a line.
+//                  page it goes on from below the page header and the repeated group
+//                  headers (or from its section again where that section prints on the
+//                  page). "thickness" as for a line.
 //
 // Unknown members are refused, so that a misspelt name does not silently print nothing.
 

@@ -1,6 +1,7 @@
 #include "reports/ListCatalogue.h"
 
 #include "base/NumericValue.h"
+#include "base/TurkishText.h"
 #include "services/CurrentExamState.h"
 
 #include <array>
@@ -41,17 +42,6 @@ QString countText(const CurrentExamState &state, int slot)
     return count ? QString::number(*count) : QString();
 }
 
-QString withoutBlanksAtEnds(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from) == u' ')
-        ++from;
-    while (to > from && text.at(to - 1) == u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
 } // namespace
 
 const ListKind &listKind(ListId id)
@@ -77,7 +67,7 @@ QString notEvaluatedMessage()
 
 QString listTitle(ExamMode mode, const QString &examDate, const QString &examNo)
 {
-    return examDate + QStringLiteral(" Tarihinde yapılan ") + withoutBlanksAtEnds(examNo)
+    return examDate + QStringLiteral(" Tarihinde yapılan ") + text::trimBlanks(examNo)
            + (mode == ExamMode::Multi ? QStringLiteral(" numaralı sınav") : QStringLiteral(" numaralı Ders Başarı Sınavı"));
 }
 

@@ -4,6 +4,7 @@
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtRecordNavigator.h"
 #include "widgets/QtUpperCaseEntry.h"
@@ -45,8 +46,7 @@ constexpr LegendLine kLegend[] = {
 
 QFont keyFont()
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(9.75);
+    QFont font = fixedFont(9.75);
     if (!QFontInfo(font).fixedPitch()) {
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
         font.setPointSizeF(9.75);
@@ -92,10 +92,7 @@ AnswerKeyFrame::AnswerKeyFrame(MainServices &services, ExamMode mode, QWidget *p
 
     auto *warning = new QLabel(QStringLiteral("KİTAPÇIK TÜRÜNÜ DEĞİŞTİRMEDEN ÖNCE KAYDET TUŞUNA BASMAYI UNUTMAYIN."), this);
     warning->setObjectName(multi ? QStringLiteral("Label2") : QStringLiteral("Label45"));
-    QFont bold(QStringLiteral("Arial"));
-    bold.setPointSizeF(12);
-    bold.setBold(true);
-    warning->setFont(bold);
+    warning->setFont(formFont(12, true));
     warning->setAlignment(Qt::AlignCenter);
     warning->setWordWrap(true);
     left->addWidget(warning);

@@ -44,11 +44,11 @@ public:
     void showBoxes(const KeyBoxes &boxes);
 
 public slots:
-    // Combo1_Click (Combo5_Click in the single-course frame): loads the chosen booklet.
+    // Loads the chosen booklet.
     void Combo1_Click();
-    // Command1_Click "Kay&det" (Command18_Click): saves the boxes as the chosen booklet's key.
+    // "Kay&det": saves the boxes as the chosen booklet's key.
     void Command1_Click();
-    // Command2_Click "Çı&kış" (Command19_Click): hides the frame and unlocks the menus.
+    // "Çı&kış": hides the frame and unlocks the menus.
     void Command2_Click();
 
 private:

@@ -7,6 +7,7 @@
 #include "sheets/RecordEditor.h"
 #include "sheets/SheetEditing.h"
 #include "sheets/SheetGridDialog.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/QtUpperCaseEntry.h"
 
 #include <QFontMetrics>
@@ -26,11 +27,7 @@ constexpr int boxPadding = 8; // frame and margins of a line edit, both sides
 
 QFont answerFont()
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPointSizeF(8.25);
-    return font;
+    return fixedFont(8.25);
 }
 
 int answerRowHeight()

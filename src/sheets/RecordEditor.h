@@ -140,11 +140,11 @@ public:
     // record being typed.
     bool showsCurrentRow() const { return showsCurrent_; }
 
-    // ClearSheetFields: empties the boxes, ends a running search, sets the cleared pattern;
-    // the current row stays.
+    // Empties the boxes, ends a running search, sets the cleared pattern; the current row
+    // stays.
     void clearFields();
-    // ShowSheetRecord: the current row into the boxes (an empty box for a missing value),
-    // then the shown pattern.
+    // The current row into the boxes (an empty box for a missing value), then the shown
+    // pattern.
     void showRecord();
 
     // The picture buttons.

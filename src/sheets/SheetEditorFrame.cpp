@@ -5,8 +5,8 @@
 #include "sheets/QtSheetBoxes.h"
 #include "sheets/SheetEditing.h"
 #include "sheets/SingleSheetWindow.h"
+#include "widgets/GuiFonts.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,9 +17,7 @@ SheetEditorFrame::SheetEditorFrame(MainServices &services, QString &readerFilePa
     : QGroupBox(parent), services_(services), readerFilePath_(readerFilePath), editor_(multiCourseSheetLayout())
 {
     setObjectName(QStringLiteral("Frame2"));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont());
 
     auto label = [this](int index, const QString &text, int top) {
         auto *l = new QLabel(text, this);
@@ -32,7 +30,7 @@ SheetEditorFrame::SheetEditorFrame(MainServices &services, QString &readerFilePa
     txtFi_[0] = addSheetBox(this, QStringLiteral("txtFi_0"), 20, 100, 22);
     txtFi_[1] = addSheetBox(this, QStringLiteral("txtFi_1"), 10, 100, 48);
     txtFi_[2] = addSheetBox(this, QStringLiteral("txtFi_2"), 1, 100, 74);
-    // The answer rows from the top: txtFi(4), (5), (6), (7) and (3).
+    // The answer rows, top to bottom.
     const int rowBoxes[] = {4, 5, 6, 7, 3};
     for (int row = 0; row < 5; ++row) {
         const int index = rowBoxes[row];
@@ -66,7 +64,6 @@ SheetEditorFrame::SheetEditorFrame(MainServices &services, QString &readerFilePa
 
 void SheetEditorFrame::kontrol_Click(MainServices &services, SheetEditorFrame *frame, QWidget *owner)
 {
-    QDir::setCurrent(services.programFolder());
     services.lockMainMenus();
     services.setStatusText(QString());
     if (services.mode() == ExamMode::Single) {

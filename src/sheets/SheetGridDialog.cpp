@@ -7,10 +7,10 @@
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 #include "sheets/SheetTableModel.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -35,8 +35,7 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
     setAutoFillBackground(true);
     resize(twips(7770), twips(4515));
 
-    // Form_Load: OSGECICI of the program folder's database, on the window's own connection.
-    QDir::setCurrent(services.programFolder());
+    // OSGECICI of the program folder's database, on the window's own connection.
     osgecici_.refresh().ignore();
     if (data::Recordset *rs = osgecici_.recordset())
         rs->setWholeTableReads(false);
@@ -49,7 +48,7 @@ SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget 
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setWordWrap(false);
-    grid_->setFont(QFont(QStringLiteral("Courier New"), 9));
+    grid_->setFont(fixedFont(9));
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->horizontalHeader()->setStretchLastSection(false);
@@ -127,7 +126,7 @@ int SheetGridDialog::showModal(MainServices &services, ExamMode mode, QWidget *o
 {
     SheetGridDialog grid(services, mode, owner, position);
     if (!grid.osgecici_.isOpen()) {
-        // datPrimaryRS_Error: the table cannot be opened; the window shows no rows.
+        // The table cannot be opened; the window shows no rows.
         ui().message(QStringLiteral("Bu sınav değerlendirilmemiş"));
     }
     grid.setWindowState(grid.windowState() | Qt::WindowMaximized);
@@ -170,8 +169,8 @@ void SheetGridDialog::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (activated_)
         return;
-    // Form_Activate: the row the editor stood on; a position that names no row becomes the
-    // nearest one (the first for an empty value or -1, the last past the end).
+    // At the first showing, the row the editor stood on; a position that names no row becomes
+    // the nearest one (the first for an empty value or -1, the last past the end).
     activated_ = true;
     setCurrentPosition(startPosition_.isValid() && !startPosition_.isNull() ? startPosition_.toInt() : 0);
 }
@@ -183,7 +182,7 @@ void SheetGridDialog::cmdClose_Click()
 
 void SheetGridDialog::done(int result)
 {
-    // Form_Unload, however the window closes: the position of its current row.
+    // However the window closes, it hands back the position of its current row.
     if (!unloaded_) {
         unloaded_ = true;
         chosen_ = currentPosition();

@@ -7,18 +7,17 @@
 #include "sheets/QtRecordEditorPanel.h"
 #include "sheets/QtSheetBoxes.h"
 #include "sheets/SheetEditing.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
 #include "widgets/QtRecordNavigator.h"
 #include "widgets/QtReturnWatcher.h"
+#include "widgets/QtScreenPlacement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace tezra::sheets {
@@ -43,16 +42,13 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
     setWindowTitle(QStringLiteral("Okunan Kağıtların Kontrolü"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::NonModal);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    setFont(font);
+    setFont(formFont());
     QPalette p = palette();
     p.setColor(QPalette::Window, modeColour(ExamMode::Single));
     setPalette(p);
     setAutoFillBackground(true);
 
-    // Form_Load: OSGECICI of the program folder's dbs.db, on the form's own connection.
-    QDir::setCurrent(services.programFolder());
+    // OSGECICI of the program folder's dbs.db, on the form's own connection.
     datPrimaryRS_.refresh().ignore();
     editor_.setRecordset(datPrimaryRS_.recordset(), datPrimaryRS_.database());
 
@@ -102,12 +98,7 @@ SingleSheetWindow::SingleSheetWindow(MainServices &services, QWidget *owner)
     panel_->showEditor();
     returns_ = new ReturnWatcher(this, [this] { Form_Activate(); });
 
-    QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void SingleSheetWindow::showFor(MainServices &services, QWidget *owner)
@@ -174,7 +165,7 @@ void SingleSheetWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    // Form_QueryUnload: the sheets go back into the file once, unless the import stopped. A
+    // The sheets go back into the file once, unless the import stopped. A
     // file that cannot be written keeps the form open.
     if (!ImportStoppedSingle && !written_) {
         if (!writeBackSheets(ExamMode::Single, ReaderFileNameSingle, datPrimaryRS_.recordset(), editor_)) {
@@ -184,7 +175,6 @@ void SingleSheetWindow::closeEvent(QCloseEvent *event)
         }
         written_ = true;
     }
-    // Form_Unload.
     unloaded_ = true;
     event->accept();
     ui().setBusy(false);

@@ -34,8 +34,8 @@ public:
     static void showFor(MainServices &services, QWidget *owner);
     static SingleSheetWindow *openWindow();
 
-    // Form_Activate: the import at the first activation, afterwards the sheet at the position
-    // the grid handed back last.
+    // The import at the first activation, afterwards the sheet at the position the grid
+    // handed back last.
     void Form_Activate();
 
     RecordEditor &editor() { return editor_; }
@@ -59,7 +59,7 @@ private:
     QVariant returnPosition_;
     RecordEditorPanel *panel_ = nullptr;
     ReturnWatcher *returns_ = nullptr;
-    std::array<QLineEdit *, 6> txtFields_{}; // 0, 1, 3, 4, 5
+    std::array<QLineEdit *, 6> txtFields_{};
     QPushButton *command24_ = nullptr;
     QString ReaderFileNameSingle;
     bool FirstActivationSingle = true;

@@ -17,6 +17,7 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
@@ -26,8 +27,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tezra;
@@ -384,37 +383,17 @@ TEST_F(AnalysisCommand, RunEndedMidwayLeavesThePreviousAnalysis)
     addResults(ExamMode::Multi, u"7"_qs, many);
     addOldAnalysis(ExamMode::Multi);
 
-    class Killing : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 150)
-                ::kill(::getpid(), SIGKILL);
-        }
-    };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Killing killing;
+    // The child returns only when the run pumps the events too rarely.
+    const int status = test::inChildProcess([&] {
+        test::KillingUserInterface killing(150);
         killing.answerQuestion(Answer::Yes);
         (void)analysis::fre1_Click(app);
-        _exit(0); // reached only when the run pumps the events too rarely
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    });
+    ASSERT_TRUE(test::killedHard(status)) << "status " << status;
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)), oldAnalysis);
 
-    class Ending : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 10)
-                data::Database::closeAll();
-        }
-    };
     {
-        Ending ending;
+        test::EndingUserInterface ending(10);
         ending.answerQuestion(Answer::Yes);
         EXPECT_FALSE(analysis::fre1_Click(app));
     }

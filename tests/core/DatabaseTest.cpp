@@ -4,6 +4,7 @@
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "support/DataFixture.h"
+#include "support/KilledRun.h"
 #include "support/Printers.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
@@ -844,19 +844,8 @@ protected:
     // Every stored table and index, as "type name on table", read by the engine.
     QStringList schema()
     {
-        QStringList out;
-        sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(other, "SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name", -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < 3; ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
-            out.append(row.join(u' '));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(other);
-        return out;
+        return test::otherProgramRows(path(u"test.db"_qs),
+                                      "SELECT type, name, tbl_name FROM sqlite_master ORDER BY type, name", u' ');
     }
     QStringList names(Database &on)
     {
@@ -945,18 +934,16 @@ TEST_F(TableReplacementTest, ARunEndedBeforeItsCommitLeavesTheOldTableWhole)
             return !e.replaced || on.replaceTable(u"oss1"_qs, *replacement).ok();
         };
         if (e.ending == Ending::Killed) {
-            const pid_t child = fork();
-            ASSERT_GE(child, 0);
-            if (child == 0) {
-                Result<std::unique_ptr<Database>> mine = Database::open(path(u"test.db"_qs));
-                if (!mine || !run(**mine))
-                    _exit(3);
-                ::kill(::getpid(), SIGKILL);
-                _exit(4); // not reached
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            // Exit code 3: the writes failed; 4: the kill did not end the child.
+            const int status = test::inChildProcess(
+                [&] {
+                    Result<std::unique_ptr<Database>> mine = Database::open(path(u"test.db"_qs));
+                    if (!mine || !run(**mine))
+                        _exit(3);
+                    ::kill(::getpid(), SIGKILL);
+                },
+                4);
+            ASSERT_TRUE(test::killedHard(status)) << "status " << status;
             EXPECT_TRUE(QFileInfo::exists(path(u"test.db-journal"_qs))) << "the kill left a journal to roll back";
         } else {
             auto mine = open();

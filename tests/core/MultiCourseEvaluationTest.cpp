@@ -13,7 +13,9 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/RefusedWrites.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Workbooks.h"
@@ -28,8 +30,6 @@
 #include <iostream>
 #include <optional>
 
-#include <csignal>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tezra;
@@ -138,6 +138,23 @@ protected:
         ASSERT_FALSE(app.calls.isEmpty());
         EXPECT_EQ(app.calls.last(), u"progress hide"_qs);
         EXPECT_FALSE(db().inTransaction()) << "the evaluation's transaction ended";
+    }
+
+    // Results, sheets and names of an earlier evaluation of the exam.
+    void addEarlierEvaluation()
+    {
+        ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
+        ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
+        ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
+        ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    }
+
+    // What addEarlierEvaluation stored, unchanged.
+    void expectEarlierEvaluation()
+    {
+        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
+        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
+        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
     }
 
     // The rows of a table in table order, read through a connection of their own.
@@ -446,11 +463,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    // Results, sheets and names of an earlier evaluation.
-    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
-    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
-    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
-    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
     const QString good = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
     const QString shifted = writeFile(u"kayik.dat"_qs, readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}) +
                                                            readerLine({u"İki"_qs, u"2"_qs, u"A"_qs, u"AB"_qs}).mid(1) +
@@ -525,9 +538,7 @@ TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)
         EXPECT_EQ(app.readerFile, c.readerPath);
         EXPECT_EQ(app.statusText, QString()) << "cleared by the first phase, nothing after";
         expectCommonExit();
-        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
-        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+        expectEarlierEvaluation();
         int dialogs = 0;
         for (const ScriptedUserInterface::Shown &s : ui.shown) {
             if (s.kind == ScriptedUserInterface::Shown::OpenFile) {
@@ -662,10 +673,7 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    ASSERT_TRUE(data::CreateMultiCourseResultsTable(db(), u"oss7"_qs).ok());
-    ASSERT_TRUE(addRow(db().openTable(u"oss7"_qs)->get(), {{u"E_Adi"_qs, u"Eski"_qs}}));
-    ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
-    ASSERT_TRUE(addRow(db().openTable(u"Isimler"_qs)->get(), {{u"Sec_Kod"_qs, u"1"_qs}, {u"Sec_Ad"_qs, u"Eski ad"_qs}}));
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
     app.generalSettings.namesFromExcel = true;
     const QString reader = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
     const QString workbook = writeFile(u"isimler.xls"_qs, "herhangi");
@@ -698,9 +706,7 @@ TEST_F(MultiCourseEvaluation, WorkbookThatBreaksItsReaderChangesNothing)
         EXPECT_EQ(ui.messages(),
                   (QStringList{u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs, c.message}));
         expectCommonExit();
-        EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
-        EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-        EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
+        expectEarlierEvaluation();
     }
 }
 
@@ -757,44 +763,23 @@ TEST_F(MultiCourseEvaluation, RunEndedMidwayLeavesThePreviousState)
 
     // The program is killed while it writes the results rows: the events run about once per
     // percent, some 100 times while the sheets are graded and as often while the rows are written.
-    class Killing : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 150)
-                ::kill(::getpid(), SIGKILL);
-        }
-    };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        Killing killing;
+    const int status = test::inChildProcess([&] {
+        test::KillingUserInterface killing(150);
         killing.answerFile(path);
         app.store().closeConnections();
         if (!app.store().reopenConnections().ok())
             _exit(3);
         startCommand();
         evaluation::EvaluateMultiCourseExam(app, app.readerFile);
-        _exit(0); // not reached
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    });
+    ASSERT_TRUE(test::killedHard(status)) << "status " << status;
     EXPECT_EQ(rows(), resultsBefore);
     EXPECT_EQ(rows(u"OSGECICI"_qs), sheetsBefore);
     EXPECT_EQ(column(rows(u"Isimler"_qs), u"Sec_Ad"_qs), QStringList{u"Eski ad"_qs});
 
     // The program ends itself midway (the end-program path): the transaction is rolled back.
-    class Ending : public ScriptedUserInterface {
-    public:
-        void processEvents() override
-        {
-            if (++eventPumps == 10)
-                data::Database::closeAll();
-        }
-    };
     {
-        Ending ending;
+        test::EndingUserInterface ending(10);
         ending.answerFile(path);
         startCommand();
         evaluation::EvaluateMultiCourseExam(app, app.readerFile);
@@ -811,13 +796,8 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
 {
     addExam({2});
     addKeys({u"AB"_qs});
-    struct Case {
-        const char *what;
-        std::function<void(data::Database &)> arrange;
-        QString reason; // a part of the message
-    };
     std::optional<test::ReadOnlyDatabase> readOnly;
-    const Case cases[] = {
+    const test::RefusedWrite cases[] = {
         // A read-only mount or a write-protected folder: a transaction still begins there.
         {"a database that cannot be written", [&](data::Database &) { readOnly.emplace(app); }, QString()},
         // A results table made elsewhere whose E_Adi holds only 5 characters.
@@ -829,7 +809,7 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
          },
          u"\"Uzun Adlı\" yazılamadı (E_Adi alanına en çok 5 karakter sığar)"_qs},
     };
-    for (const Case &c : cases) {
+    for (const test::RefusedWrite &c : cases) {
         SCOPED_TRACE(c.what);
         if (db().hasTable(u"oss7"_qs))
             ASSERT_TRUE(db().dropTable(u"oss7"_qs).ok());
@@ -839,19 +819,12 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
         ASSERT_TRUE(addRow(app.store().osgecici(ExamMode::Multi), {{u"E_Adi"_qs, u"Eski kağıt"_qs}}));
         const QString path = writeReader({{u"Uzun Adlı"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
         c.arrange(db());
-        if (c.reason.isEmpty() && !readOnly->made()) {
-            readOnly.reset();
-            std::cerr << "skipped: the file system cannot make a file read-only\n";
+        if (test::readOnlyUnavailable(readOnly))
             continue;
-        }
         startCommand();
         evaluate({path});
         readOnly.reset();
-        ASSERT_EQ(ui.messages().size(), 1);
-        const QString shown = ui.messages().constFirst();
-        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(LineBreak + u"Önceki sonuçlar değişmedi."_qs)) << shown.toStdString();
-        EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+        ASSERT_NO_FATAL_FAILURE(test::expectRefusalTold(ui.messages(), c.reason, app.statusText));
         expectCommonExit();
         EXPECT_FALSE(db().inTransaction());
         EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});

@@ -49,20 +49,9 @@ protected:
     // Every stored row as "Ad|Sayi|Uzun|Puan|Oran", in table order, read by the engine.
     QStringList storedRows()
     {
-        QStringList out;
-        sqlite3 *other = test::otherProgram(path(QStringLiteral("test.db")));
-        sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(other, "SELECT quote(Ad), quote(Sayi), quote(Uzun), quote(Puan), quote(Oran) FROM Sonuc ORDER BY rowid",
-                           -1, &stmt, nullptr);
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList row;
-            for (int i = 0; i < 5; ++i)
-                row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
-            out.append(row.join(u'|'));
-        }
-        sqlite3_finalize(stmt);
-        sqlite3_close(other);
-        return out;
+        return test::otherProgramRows(
+            path(QStringLiteral("test.db")),
+            "SELECT quote(Ad), quote(Sayi), quote(Uzun), quote(Puan), quote(Oran) FROM Sonuc ORDER BY rowid");
     }
     std::unique_ptr<Database> db;
 };
@@ -270,13 +259,9 @@ TEST_F(RowWriterTest, ABulkWriteKeepsTheIndexesAndRecordsetsSeeTheRows)
             ASSERT_TRUE(db->rollback().ok());
     }
     // The indexes are back in the file under their names, and hold every row.
+    const QStringList stored = test::otherProgramRows(path(QStringLiteral("test.db")),
+                                                      "SELECT name FROM sqlite_master WHERE type='index' ORDER BY rowid");
     sqlite3 *other = test::otherProgram(path(QStringLiteral("test.db")));
-    sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(other, "SELECT name FROM sqlite_master WHERE type='index' ORDER BY rowid", -1, &stmt, nullptr);
-    QStringList stored;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-        stored.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))));
-    sqlite3_finalize(stmt);
     QString check;
     sqlite3_exec(
         other, "PRAGMA integrity_check",

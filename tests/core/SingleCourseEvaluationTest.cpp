@@ -13,7 +13,9 @@
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
+#include "support/KilledRun.h"
 #include "support/ReadOnlyDatabase.h"
+#include "support/RefusedWrites.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
 
@@ -25,9 +27,7 @@
 #include <iostream>
 #include <optional>
 
-#include <csignal>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tezra;
@@ -603,24 +603,6 @@ TEST(SingleCourseRanks, SameGroupByWholeNumberElseByText)
                                                << QString::fromUtf16(c.b).toStdString();
 }
 
-namespace {
-
-// Ends the process at once at its n-th event pump, as a power cut or a kill would.
-class KillingUserInterface : public test::ScriptedUserInterface {
-public:
-    explicit KillingUserInterface(int at) : at_(at) {}
-    void processEvents() override
-    {
-        if (++eventPumps == at_)
-            raise(SIGKILL);
-    }
-
-private:
-    int at_;
-};
-
-} // namespace
-
 TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
 {
     struct Case {
@@ -650,18 +632,16 @@ TEST(SingleCourseEvaluationKilled, AnEndMidwayLeavesThePreviousResultsAndSheets)
             lines.append(line(QStringLiteral("YENİ %1").arg(i), QString::number(i % 7), QStringLiteral("A"), marks(i % 40, 0)));
         e.writeFile(lines);
 
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            KillingUserInterface killing(c.killAt);
-            killing.answerInput(QStringLiteral("DBS"));
-            killing.answerQuestion(Answer::Ok);
-            degerlendirme_Click(e.services, e.services.readerFile);
-            _exit(3); // not killed: the run had fewer steps than expected
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+        // Exit code 3: not killed, the run had fewer steps than expected.
+        const int status = test::inChildProcess(
+            [&] {
+                test::KillingUserInterface killing(c.killAt);
+                killing.answerInput(QStringLiteral("DBS"));
+                killing.answerQuestion(Answer::Ok);
+                degerlendirme_Click(e.services, e.services.readerFile);
+            },
+            3);
+        ASSERT_TRUE(test::killedHard(status)) << status;
 
         // What a program started afresh finds.
         e.services.store().closeConnections();
@@ -727,13 +707,8 @@ TEST_F(SingleCourseEvaluation, ADatabaseAnotherProgramLocksIsInUseNotWithoutCons
 TEST_F(SingleCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
 {
     standardExam();
-    struct Case {
-        const char *what;
-        std::function<void(data::Database &)> arrange;
-        QString reason; // a part of the message
-    };
     std::optional<test::ReadOnlyDatabase> readOnly;
-    const Case cases[] = {
+    const test::RefusedWrite cases[] = {
         // A read-only mount or a write-protected folder: a transaction still begins there.
         {"a database that cannot be written", [&](data::Database &) { readOnly.emplace(services); }, QString()},
         // A results table made elsewhere whose E_Adi holds only 5 characters.
@@ -748,7 +723,7 @@ TEST_F(SingleCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
          },
          QStringLiteral("\"UZUN ADLI\" yazılamadı (E_Adi alanına en çok 5 karakter sığar)")},
     };
-    for (const Case &c : cases) {
+    for (const test::RefusedWrite &c : cases) {
         SCOPED_TRACE(c.what);
         // An earlier evaluation of one sheet.
         writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
@@ -758,22 +733,15 @@ TEST_F(SingleCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
         ASSERT_EQ(resultRows().size(), 1u);
         writeFile({line(QStringLiteral("UZUN ADLI"), QStringLiteral("2"), QStringLiteral("A"), marks(6, 0))});
         c.arrange(db());
-        if (c.reason.isEmpty() && !readOnly->made()) {
-            readOnly.reset();
-            std::cerr << "skipped: the file system cannot make a file read-only\n";
+        if (test::readOnlyUnavailable(readOnly))
             continue;
-        }
         ui.clear();
         services.calls.clear();
         services.lockMainMenus();
         ui.answerQuestion(Answer::Ok);
         evaluate();
         readOnly.reset();
-        ASSERT_EQ(ui.messages().size(), 1) << ui.messages().join(u'|').toStdString();
-        const QString shown = ui.messages().constFirst();
-        EXPECT_TRUE(shown.contains(c.reason)) << shown.toStdString();
-        EXPECT_TRUE(shown.contains(LineBreak + QStringLiteral("Önceki sonuçlar değişmedi."))) << shown.toStdString();
-        EXPECT_NE(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+        ASSERT_NO_FATAL_FAILURE(test::expectRefusalTold(ui.messages(), c.reason, services.statusText));
         expectExited();
         const std::vector<Row> after = resultRows();
         ASSERT_EQ(after.size(), 1u);

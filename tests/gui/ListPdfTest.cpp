@@ -4,13 +4,13 @@
 #include "reports/ListData.h"
 #include "reports/ListDocument.h"
 #include "support/ListExam.h"
+#include "support/PdfText.h"
 #include "support/ProgramFolder.h"
 #include "support/Printers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -20,34 +20,8 @@ using namespace tezra::reports;
 
 namespace {
 
-// The pages of a PDF as `pdftotext -layout` reads them; empty when the tool is missing.
-QStringList pdfPages(const QString &pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
-// The lines of a page that hold a text, blanks at the ends taken off and runs of blanks
-// made one, so that a line reads as the columns follow each other.
-QStringList linesOf(const QString &page)
-{
-    QStringList out;
-    for (const QString &line : page.split(u'\n')) {
-        const QString simple = line.simplified();
-        if (!simple.isEmpty())
-            out.append(simple);
-    }
-    return out;
-}
+using test::pdfPages;
+using test::textLines;
 
 class ListPdfTest : public testing::Test {
 protected:
@@ -106,7 +80,7 @@ TEST_F(ListPdfTest, TheMultiCourseListsOnPaper)
         ASSERT_GE(pages.size(), 2) << label;
         int row = 0;
         for (int p = 0; p < pages.size(); ++p) {
-            const QStringList lines = linesOf(pages[p]);
+            const QStringList lines = textLines(pages[p]);
             ASSERT_GE(lines.size(), 4) << label;
             EXPECT_EQ(lines[0], QStringLiteral("İSTANBUL TIP FAKÜLTESİ")) << label;
             EXPECT_EQ(lines[1], QStringLiteral("12.06.2026 Tarihinde yapılan 12 numaralı sınav")) << label;
@@ -132,7 +106,7 @@ TEST_F(ListPdfTest, TheMultiCourseListsOnPaper)
     // The success percentages under the averages of TamListe.
     const QStringList tam = print(ListId::TamListe, QStringLiteral("Numara"), QStringLiteral("Numara"));
     ASSERT_FALSE(tam.isEmpty());
-    const QStringList last = linesOf(tam.last());
+    const QStringList last = textLines(tam.last());
     qsizetype ort = -1;
     for (qsizetype i = 0; i < last.size() && ort < 0; ++i)
         ort = last[i].startsWith(QStringLiteral("Ortalamalar ")) ? i : -1;
@@ -153,7 +127,7 @@ TEST_F(ListPdfTest, TheSingleCourseListsOnPaper)
         ASSERT_GE(pages.size(), 2) << label;
         int row = 0;
         for (int p = 0; p < pages.size(); ++p) {
-            const QStringList lines = linesOf(pages[p]);
+            const QStringList lines = textLines(pages[p]);
             EXPECT_EQ(lines[0], QStringLiteral("SAĞLIK YÜKSEKOKULU")) << label;
             EXPECT_EQ(lines[1], QStringLiteral("03.07.2026 Tarihinde yapılan 5 numaralı Ders Başarı Sınavı")) << label;
             EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Sıralama Şekli Puan"))) << label;

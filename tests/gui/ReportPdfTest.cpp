@@ -1,5 +1,6 @@
 #include "support/Printers.h"
 
+#include "support/PdfText.h"
 #include "support/ReportSamples.h"
 #include "reporting/GuiReportPainter.h"
 #include "reporting/ReportLoader.h"
@@ -9,9 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -34,21 +33,7 @@ std::unique_ptr<ReportDocument> frekansDocument(std::shared_ptr<const RowSource>
     return doc;
 }
 
-// The pages of a PDF as `pdftotext -layout` reads them; empty when the tool is missing.
-QStringList pdfPages(const QString &pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError())};
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+using test::pdfPages;
 
 // The words of a text with the runs of blanks between them squeezed to one.
 QString squeezed(const QString &text)
@@ -97,11 +82,7 @@ TEST(ReportPdf, FrekansTextsPrintInOrderPageByPage)
     QString lastCourse;
     for (int i = 0; i < pages.size(); ++i) {
         SCOPED_TRACE(i + 1);
-        QStringList lines;
-        for (const QString &line : pages[i].split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                lines << squeezed(line);
-        }
+        const QStringList lines = test::textLines(pages[i]);
         ASSERT_GE(lines.size(), 5) << pages[i].toStdString();
         // The page header, then the booklet and the course with the column headings.
         EXPECT_EQ(lines[0], QStringLiteral("ÇUKUROVA ÜNİVERSİTESİ"));

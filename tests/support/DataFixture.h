@@ -120,6 +120,25 @@ inline sqlite3 *otherProgram(const QString &file)
     return other;
 }
 
+// The rows of a query as another program reads them from a database file, the columns of
+// each row joined by the separator.
+inline QStringList otherProgramRows(const QString &file, const char *sql, QChar separator = u'|')
+{
+    QStringList out;
+    sqlite3 *other = otherProgram(file);
+    sqlite3_stmt *stmt = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(other, sql, -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW) {
+        QStringList row;
+        for (int i = 0; i < sqlite3_column_count(stmt); ++i)
+            row.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i))));
+        out.append(row.join(separator));
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(other);
+    return out;
+}
+
 // Makes the first page of a table unreadable, as a damaged disk would: its page header is
 // overwritten. The file's pages are of 8 KiB, like those of every database the program makes.
 inline testing::AssertionResult damageTable(const QString &file, const char *table)

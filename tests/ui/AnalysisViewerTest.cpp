@@ -15,6 +15,7 @@
 #include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/FakeMainServices.h"
+#include "support/PdfText.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 
@@ -23,7 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -40,25 +40,6 @@ bool copyDefinitions(const QString &programFolder)
     const QString target = reporting::reportsFolder(programFolder);
     return QDir().mkpath(target)
            && QFile::copy(QStringLiteral(TEZRA_SOURCE_DIR "/reports/Frekans.json"), target + u"/Frekans.json"_qs);
-}
-
-// The lines of a PDF as `pdftotext -layout` reads them, blanks between words made single;
-// empty when the tool is missing.
-QStringList pdfLines(const QString &pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(u"pdftotext"_qs);
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {u"-layout"_qs, pdf, u"-"_qs});
-    p.waitForFinished(60000);
-    QStringList out;
-    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QString words = line.simplified();
-        if (!words.isEmpty())
-            out.append(words);
-    }
-    return out;
 }
 
 void deleteClosedWindows()

@@ -9,12 +9,17 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
+#include "reports/ListMenuFrame.h"
 #include "services/DataStore.h"
 #include "services/GeneralSettings.h"
+#include "sheets/AnswerKeyFrame.h"
+#include "sheets/QtRecordEditorPanel.h"
+#include "sheets/SheetEditorFrame.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 #include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
+#include "widgets/QtPictureButton.h"
 #include "support/Printers.h"
 
 #include <QAction>
@@ -564,4 +569,80 @@ TEST_F(LoginTest, OpensCentredOnTheScreenNotOverItsOwner)
     d.findChild<QPushButton *>(QStringLiteral("Command1"))->click();
     EXPECT_EQ(d.pos(), corner);
     d.hide();
+}
+
+// Keys go where the focus is, as the window system delivers them: to the focus widget of the
+// window, or to the window itself when none of its boxes holds the focus.
+static void typeOnTheWindow(MainWindow &w, Qt::Key key, const QString &text = {})
+{
+    QWidget *target = w.focusWidget() ? w.focusWidget() : &w;
+    if (text.isEmpty())
+        QTest::keyClick(target, key);
+    else
+        QTest::keyClicks(target, text);
+}
+
+TEST_F(MainWindowTest, EscOnTheWindowEndsTheProgramAfterAFrameClosedWithTheFocusInIt)
+{
+    {
+        QFile f(path(QStringLiteral("okuma.dat")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BIR                 1         A\r\n");
+    }
+    // After the exam selector, each case opens a frame, leaves the focus in one of its boxes
+    // and closes the frame.
+    const struct {
+        const char *name;
+        std::function<void(MainWindow &)> openAndClose;
+    } cases[] = {
+        {"exam selector alone", [](MainWindow &) {}},
+        {"list menu: Esc on its button, then &Kapat",
+         [&](MainWindow &w) {
+             menuAction(w, "karneliste")->trigger();
+             auto *close = w.listMenu(ExamMode::Multi)->findChild<QPushButton *>(QStringLiteral("Command5"));
+             ASSERT_NE(close, nullptr);
+             close->setFocus();
+             typeOnTheWindow(w, Qt::Key_Escape);
+             EXPECT_FALSE(ui.ended) << "Esc on a shown frame's button";
+             QTest::mouseClick(close, Qt::LeftButton);
+             ASSERT_FALSE(w.listMenu(ExamMode::Multi)->isVisible());
+         }},
+        {"answer keys: Çı&kış",
+         [&](MainWindow &w) {
+             w.cevap_Click();
+             sheets::AnswerKeyFrame *f = w.keyFrame(ExamMode::Multi);
+             ASSERT_TRUE(f->isVisible());
+             ASSERT_TRUE(f->isAncestorOf(w.focusWidget()));
+             f->exitButton()->click();
+             ASSERT_FALSE(f->isVisible());
+         }},
+        {"sheet frame: its exit",
+         [&](MainWindow &w) {
+             ui.answerFile(path(QStringLiteral("okuma.dat")));
+             w.kontrol_Click();
+             sheets::SheetEditorFrame *f = w.sheetFrame();
+             ASSERT_TRUE(f->isVisible());
+             ASSERT_TRUE(f->isAncestorOf(w.focusWidget()));
+             f->panel()->button(sheets::EditorAction::Exit)->click();
+             ASSERT_FALSE(f->isVisible());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.ended = false;
+        auto w = started();
+        QApplication::setActiveWindow(w.get());
+        // The first activation's selector: a number typed, Enter.
+        ASSERT_TRUE(w->selectorFrame()->isVisible());
+        typeOnTheWindow(*w, Qt::Key_unknown, QStringLiteral("7"));
+        typeOnTheWindow(*w, Qt::Key_Return);
+        ASSERT_FALSE(w->selectorFrame()->isVisible());
+        ASSERT_EQ(w->windowTitle(), QStringLiteral(" Sınav no: 7"));
+        c.openAndClose(*w);
+        EXPECT_FALSE(ui.ended);
+        EXPECT_TRUE(w->focusWidget() == nullptr || w->focusWidget()->isVisible()) << "focus left in a hidden box";
+        // Nothing else takes the focus: it is the window's own, and Esc ends the program.
+        typeOnTheWindow(*w, Qt::Key_Escape);
+        EXPECT_TRUE(ui.ended);
+    }
 }

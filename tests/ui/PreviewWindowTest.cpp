@@ -1,6 +1,7 @@
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"
 
+#include "support/PdfText.h"
 #include "support/ReportSamples.h"
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
@@ -14,10 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
@@ -71,19 +70,7 @@ protected:
     ReportViewerWidget *viewer = nullptr;
 };
 
-QStringList pdfPages(const QString &pdf)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
-    QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
+using test::pdfPages;
 
 } // namespace
 

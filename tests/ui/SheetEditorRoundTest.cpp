@@ -5,12 +5,14 @@
 #include "sheets/SingleSheetWindow.h"
 
 #include "data/Recordset.h"
+#include "sheets/AnswerKeyFrame.h"
 #include "sheets/QtRecordEditorPanel.h"
 #include "sheets/SheetEditing.h"
 #include "sheets/SheetGridDialog.h"
 #include "support/DataFixture.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
+#include "widgets/GuiFonts.h"
 #include "widgets/QtPictureButton.h"
 #include "support/Printers.h"
 
@@ -21,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -520,3 +523,56 @@ TEST_F(SheetEditorRoundTest, AFileThatCannotBeWrittenKeepsTheFrameOpen)
 }
 
 } // namespace
+
+// The program folder is made current once at start-up; the editors and their grid open the
+// program folder's databases and files by absolute paths and leave the current folder as a
+// file dialog or anything else left it.
+TEST_F(SheetEditorRoundTest, TheEditorsWorkInTheProgramFolderAndLeaveTheCurrentFolderAlone)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const QString current = QDir::currentPath();
+
+    SheetEditorFrame *frame = frameOnOneSheet(app.program.path(QStringLiteral("okuma.dat")));
+    EXPECT_EQ(frame->txtFi(0)->text(), QStringLiteral("TEK                 "));
+    throughGrid(frame->panel(), [](SheetGridDialog &g) { EXPECT_EQ(g.navigatorCaption(), QStringLiteral("Record: 1")); });
+    EXPECT_EQ(QDir::currentPath(), current) << "multi-course frame";
+
+    app.currentMode = ExamMode::Single;
+    writeFile(app.program.path(QStringLiteral("DBS.dat")), line("TEK", "5", "B", "ABC", 11, 100));
+    ui.answerInput(QStringLiteral("DBS"));
+    SheetEditorFrame::kontrol_Click(app, nullptr, &host);
+    SingleSheetWindow *form = SingleSheetWindow::openWindow();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->txtFields(3)->text(), QStringLiteral("B"));
+    throughGrid(form->panel(), [](SheetGridDialog &g) { EXPECT_EQ(g.navigatorCaption(), QStringLiteral("Record: 1")); });
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(QDir::currentPath(), current) << "single-course form";
+    EXPECT_FALSE(QFile::exists(QDir(current).filePath(QStringLiteral("DBS.dat"))));
+    EXPECT_EQ(readFile(app.program.path(QStringLiteral("DBS.dat"))), line("TEK", "5", "B", "ABC", 11, 100));
+    QDir::setCurrent(before);
+}
+
+TEST_F(SheetEditorRoundTest, TheSheetWindowsTakeTheProgramsFonts)
+{
+    SheetEditorFrame *frame = frameOnOneSheet(app.program.path(QStringLiteral("okuma.dat")));
+    QFont gridFont;
+    throughGrid(frame->panel(), [&](SheetGridDialog &g) { gridFont = g.findChild<QWidget *>(QStringLiteral("grdDataGrid"))->font(); });
+    const struct {
+        const char *what;
+        QFont font;
+        QFont expected;
+    } cases[] = {
+        {"sheet frame", frame->font(), formFont()},
+        {"answer row box", frame->txtFi(4)->font(), fixedFont(8.25)},
+        {"answer-key box", keyFont(), fixedFont(9.75)},
+        {"grid", gridFont, fixedFont(9)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.font.family(), c.expected.family()) << c.what;
+        EXPECT_EQ(c.font.pointSizeF(), c.expected.pointSizeF()) << c.what;
+    }
+    EXPECT_NE(formFont().family(), QStringLiteral("Arial")) << "mapped to the installed family";
+}
