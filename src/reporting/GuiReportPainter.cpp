@@ -15,6 +15,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <deque>
 
 namespace tezra::reporting {
 
@@ -33,19 +34,52 @@ QFont boxFont(const FontSpec &spec)
     return font;
 }
 
+// The fonts of one painting (a page, or every page of a PDF), made once per font rather
+// than per box, with the widths of the texts measured in them (headings and numbers come
+// again and again), and the font the painter was given last, so that a run of boxes in one
+// font sets it once.
 struct FontCache {
-    QHash<QString, std::pair<QFont, QFontMetricsF>> fonts;
+    struct Entry {
+        FontSpec spec;
+        QFont font;
+        QFontMetricsF metrics;
+        QHash<QString, qreal> widths;
 
-    const std::pair<QFont, QFontMetricsF> &of(const FontSpec &spec, QPaintDevice *device)
-    {
-        const QString key = spec.family + QLatin1Char('/') + QString::number(spec.pointSize) + (spec.bold ? u'b' : u'-')
-                            + (spec.italic ? u'i' : u'-');
-        auto it = fonts.find(key);
-        if (it == fonts.end()) {
-            const QFont font = boxFont(spec);
-            it = fonts.insert(key, {font, QFontMetricsF(font, device)});
+        qreal width(const QString &text)
+        {
+            if (auto it = widths.constFind(text); it != widths.constEnd())
+                return *it;
+            const qreal w = metrics.horizontalAdvance(text);
+            if (widths.size() < 65536)
+                widths.insert(text, w);
+            return w;
         }
-        return it.value();
+    };
+    std::deque<Entry> fonts; // entries stay in place as fonts are added
+    Entry *last = nullptr;
+    const Entry *set = nullptr;
+
+    // A new painter starts with a font of its own.
+    void startPage() { set = nullptr; }
+
+    Entry &of(const FontSpec &spec, QPaintDevice *device)
+    {
+        if (last && last->spec == spec)
+            return *last;
+        for (Entry &e : fonts) {
+            if (e.spec == spec)
+                return *(last = &e);
+        }
+        const QFont font = boxFont(spec);
+        fonts.push_back({spec, font, QFontMetricsF(font, device), {}});
+        return *(last = &fonts.back());
+    }
+    void use(QPainter &painter, const Entry &font)
+    {
+        if (set != &font) {
+            painter.setFont(font.font);
+            set = &font;
+        }
     }
 };
 
@@ -68,7 +102,8 @@ const QImage &pictureOf(const QString &path)
 
 void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
 {
-    const auto &[font, metrics] = fonts.of(box.font, painter.device());
+    FontCache::Entry &font = fonts.of(box.font, painter.device());
+    const QFontMetricsF &metrics = font.metrics;
     // One line high at least, so that a box a little lower than its font keeps the
     // descenders; cut at its width, never drawn over the next column.
     const QRectF rect(box.x, box.y, box.width, std::max<qreal>(box.height, box.wrap ? box.height : metrics.height()));
@@ -80,7 +115,7 @@ void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
     }
     if (box.text.isEmpty())
         return;
-    painter.setFont(font);
+    fonts.use(painter, font);
     int flags = Qt::AlignTop;
     switch (box.align) {
     case Alignment::Center: flags |= Qt::AlignHCenter; break;
@@ -88,7 +123,7 @@ void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
     default: flags |= Qt::AlignLeft; break;
     }
     flags |= box.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    const bool fits = !box.wrap && metrics.horizontalAdvance(box.text) <= box.width;
+    const bool fits = !box.wrap && font.width(box.text) <= box.width;
     if (fits) {
         painter.drawText(rect, flags | Qt::TextDontClip, box.text);
     } else {
@@ -160,11 +195,14 @@ Status pdfFailure(const QString &path, const QString &reason)
 
 } // namespace
 
-void paintReportPage(QPainter &painter, const ReportPage &page, int pageWidthTwips, int pageHeightTwips,
-                     const QRectF &target)
+namespace {
+
+void paintPage(QPainter &painter, const ReportPage &page, int pageWidthTwips, int pageHeightTwips, const QRectF &target,
+               FontCache &fonts)
 {
     if (pageWidthTwips <= 0 || pageHeightTwips <= 0 || target.isEmpty())
         return;
+    fonts.startPage();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -174,7 +212,6 @@ void paintReportPage(QPainter &painter, const ReportPage &page, int pageWidthTwi
     painter.scale(target.width() / pageWidthTwips, target.height() / pageHeightTwips);
     painter.fillRect(QRectF(0, 0, pageWidthTwips, pageHeightTwips), Qt::white);
 
-    FontCache fonts;
     for (const ReportBox &box : page.boxes) {
         switch (box.kind) {
         case ReportBox::Kind::Text: paintText(painter, box, fonts); break;
@@ -188,6 +225,15 @@ void paintReportPage(QPainter &painter, const ReportPage &page, int pageWidthTwi
         }
     }
     painter.restore();
+}
+
+} // namespace
+
+void paintReportPage(QPainter &painter, const ReportPage &page, int pageWidthTwips, int pageHeightTwips,
+                     const QRectF &target)
+{
+    FontCache fonts;
+    paintPage(painter, page, pageWidthTwips, pageHeightTwips, target, fonts);
 }
 
 Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString &path,
@@ -210,10 +256,12 @@ Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString
         return pdfFailure(path, QStringLiteral("PDF yazıcısı başlatılamadı."));
     const QRectF target(0, 0, document.pageWidth(), document.pageHeight());
     const int pages = document.pageCount();
+    // One device for every page: its fonts are made once for the whole document.
+    FontCache fonts;
     for (int i = 0; i < pages && !writeFailed && !checked.failed(); ++i) {
         if (i > 0 && !pdf.newPage())
             writeFailed = true;
-        paintReportPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target);
+        paintPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target, fonts);
         if (progress && !progress(i + 1)) {
             painter.end();
             return Status::failure(
