@@ -25,10 +25,10 @@ constexpr double twipsPerPoint = 20.0;
 
 // The font of a box, sized in twips (the unit the painter draws in), without hinting so
 // that a text takes the same room at every zoom and on every device.
-QFont boxFont(const FontSpec &spec)
+QFont boxFont(const FontSpec &style)
 {
-    QFont font = fontOf(spec.family, spec.pointSize, spec.bold, spec.italic);
-    font.setPixelSize(std::max(1, int(std::lround(spec.pointSize * twipsPerPoint))));
+    QFont font = fontOf(style.family, style.pointSize, style.bold, style.italic);
+    font.setPixelSize(std::max(1, int(std::lround(style.pointSize * twipsPerPoint))));
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
     return font;
@@ -40,7 +40,7 @@ QFont boxFont(const FontSpec &spec)
 // font sets it once.
 struct FontCache {
     struct Entry {
-        FontSpec spec;
+        FontSpec style;
         QFont font;
         QFontMetricsF metrics;
         QHash<QString, qreal> widths;
@@ -62,16 +62,16 @@ struct FontCache {
     // A new painter starts with a font of its own.
     void startPage() { set = nullptr; }
 
-    Entry &of(const FontSpec &spec, QPaintDevice *device)
+    Entry &of(const FontSpec &style, QPaintDevice *device)
     {
-        if (last && last->spec == spec)
+        if (last && last->style == style)
             return *last;
         for (Entry &e : fonts) {
-            if (e.spec == spec)
+            if (e.style == style)
                 return *(last = &e);
         }
-        const QFont font = boxFont(spec);
-        fonts.push_back({spec, font, QFontMetricsF(font, device), {}});
+        const QFont font = boxFont(style);
+        fonts.push_back({style, font, QFontMetricsF(font, device), {}});
         return *(last = &fonts.back());
     }
     void use(QPainter &painter, const Entry &font)
