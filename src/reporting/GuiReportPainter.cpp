@@ -127,6 +127,10 @@ void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
     if (fits) {
         painter.drawText(rect, flags | Qt::TextDontClip, box.text);
     } else {
+        // A line wider than its box shows its beginning, whatever its alignment: a centred
+        // course name keeps its first letters, a number its leading digits.
+        if (!box.wrap)
+            flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
         painter.save();
         painter.setClipRect(rect, Qt::IntersectClip);
         painter.drawText(rect, flags, box.text);

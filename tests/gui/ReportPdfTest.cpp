@@ -223,3 +223,50 @@ TEST(ReportPainter, HighlightedCellsAreWhiteOnBlackAndTextStaysInItsBox)
     EXPECT_GT(inside, 50);
     EXPECT_EQ(beyond, 0);
 }
+
+namespace {
+
+QImage paintedBox(const QString &text, Alignment align)
+{
+    ReportBox box;
+    box.x = 1440;
+    box.width = 720; // half an inch: far narrower than the text
+    box.height = 240;
+    box.text = text;
+    box.font.pointSize = 10;
+    box.align = align;
+    ReportPage page;
+    page.boxes.push_back(box);
+    // 10 twips a pixel: the box runs from column 144 to 216.
+    QImage image(432, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    paintReportPage(painter, page, 4320, 480, QRectF(0, 0, 432, 48));
+    return image;
+}
+
+bool blank(const QImage &image)
+{
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                return false;
+    return true;
+}
+
+} // namespace
+
+// A line wider than its box is cut at the box; whatever its alignment it shows its
+// beginning, so a long course name keeps its first letters and a number its leading digits.
+TEST(ReportPainter, ALineWiderThanItsBoxShowsItsBeginning)
+{
+    const QString wide = QStringLiteral("FEN BİLİMLERİ VE MATEMATİK");
+    const QImage left = paintedBox(wide, Alignment::Left);
+    EXPECT_FALSE(blank(left.copy(144, 0, 72, 48)));
+    EXPECT_TRUE(blank(left.copy(0, 0, 143, 48)));   // nothing before the box
+    EXPECT_TRUE(blank(left.copy(218, 0, 214, 48))); // nor past it
+    for (Alignment align : {Alignment::Center, Alignment::Right})
+        EXPECT_EQ(paintedBox(wide, align), left) << int(align);
+    // A line that fits keeps its alignment.
+    EXPECT_NE(paintedBox(QStringLiteral("F"), Alignment::Right), paintedBox(QStringLiteral("F"), Alignment::Left));
+}
