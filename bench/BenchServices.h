@@ -6,6 +6,8 @@
 
 #include "Bench.h"
 #include "base/UserInterface.h"
+#include "data/Database.h"
+#include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
@@ -150,6 +152,49 @@ inline QByteArray multiCourseReaderFile(int sheets, const char *answers, const c
         file += line + "\r\n";
     }
     return file;
+}
+
+// Fills the results table of a multi-course exam with `rows` rows of names made of Turkish
+// syllables, numbers counting from `firstNumber`, the correct, wrong and score figures of
+// courses 1 to 24, a total and a rank; ends the run when a step fails.
+inline void fillMultiCourseResults(data::Database &db, const QString &examNo, int rows, int nameSyllables,
+                                   qint64 firstNumber)
+{
+    const QString table = data::resultsTableName(examNo);
+    check(data::CreateMultiCourseResultsTable(db, table), "results table");
+    Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
+    check(rs.status(), "results table");
+    static const char16_t *syllables[] = {u"Ay", u"şe", u"Öz", u"tü", u"rk", u"Çe", u"lik", u"Iş", u"ık", u"İl"};
+    std::vector<int> positions;
+    for (int k = 0; k < 24; ++k) {
+        for (const char16_t *end : {u"D", u"Y", u"N"})
+            positions.push_back((*rs)->fieldPosition(QStringLiteral("E_") + data::multiCourseStems()[k]
+                                                     + QString::fromUtf16(end)));
+    }
+    const int number = (*rs)->fieldPosition(QStringLiteral("E_Grno"));
+    const int name = (*rs)->fieldPosition(QStringLiteral("E_Adi"));
+    const int total = (*rs)->fieldPosition(QStringLiteral("E_KPPUAN"));
+    const int rank = (*rs)->fieldPosition(QStringLiteral("der_KPS"));
+    XorShift quick;
+    data::Transaction transaction(db);
+    for (int i = 0; i < rows; ++i) {
+        check((*rs)->addNew(), "addNew");
+        QString n;
+        for (int s = 0; s < nameSyllables; ++s)
+            n += QString::fromUtf16(syllables[quick.below(10)]);
+        check((*rs)->setValue(number, QString::number(firstNumber + i)), "E_Grno");
+        check((*rs)->setValue(name, n), "E_Adi");
+        double sum = 0;
+        for (size_t p = 0; p < positions.size(); ++p) {
+            const double v = p % 3 == 2 ? quick.below(400) / 4.0 : quick.below(40);
+            sum += p % 3 == 2 ? v : 0;
+            check((*rs)->setValue(positions[p], v), "course field");
+        }
+        check((*rs)->setValue(total, sum), "E_KPPUAN");
+        check((*rs)->setValue(rank, (i * 7919) % rows + 1), "der_KPS");
+        check((*rs)->update(), "update");
+    }
+    check(transaction.commit(), "commit");
 }
 
 } // namespace tezra::bench

@@ -46,45 +46,6 @@ public:
     QString opened;
 };
 
-void fillResults(data::Database &db, int rows)
-{
-    const QString table = data::resultsTableName(QStringLiteral("1"));
-    check(data::CreateMultiCourseResultsTable(db, table), "results table");
-    Result<std::unique_ptr<data::Recordset>> rs = db.openTable(table);
-    check(rs.status(), "results table");
-    static const char16_t *syllables[] = {u"Ay", u"şe", u"Öz", u"tü", u"rk", u"Çe", u"lik", u"Iş", u"ık", u"İl"};
-    std::vector<int> positions;
-    for (int k = 0; k < 24; ++k) {
-        for (const char16_t *end : {u"D", u"Y", u"N"})
-            positions.push_back((*rs)->fieldPosition(QStringLiteral("E_") + data::multiCourseStems()[k]
-                                                     + QString::fromUtf16(end)));
-    }
-    const int number = (*rs)->fieldPosition(QStringLiteral("E_Grno"));
-    const int name = (*rs)->fieldPosition(QStringLiteral("E_Adi"));
-    const int total = (*rs)->fieldPosition(QStringLiteral("E_KPPUAN"));
-    const int rank = (*rs)->fieldPosition(QStringLiteral("der_KPS"));
-    XorShift quick;
-    data::Transaction transaction(db);
-    for (int i = 0; i < rows; ++i) {
-        check((*rs)->addNew(), "addNew");
-        QString n;
-        for (int s = 0; s < 4; ++s)
-            n += QString::fromUtf16(syllables[quick.below(10)]);
-        check((*rs)->setValue(number, QString::number(20240000 + i)), "E_Grno");
-        check((*rs)->setValue(name, n), "E_Adi");
-        double sum = 0;
-        for (size_t p = 0; p < positions.size(); ++p) {
-            const double v = p % 3 == 2 ? quick.below(400) / 4.0 : quick.below(40);
-            sum += p % 3 == 2 ? v : 0;
-            check((*rs)->setValue(positions[p], v), "course field");
-        }
-        check((*rs)->setValue(total, sum), "E_KPPUAN");
-        check((*rs)->setValue(rank, (i * 7919) % rows + 1), "der_KPS");
-        check((*rs)->update(), "update");
-    }
-    check(transaction.commit(), "commit");
-}
-
 void runExcelBench(int rows)
 {
     if (rows <= 0)
@@ -103,7 +64,7 @@ void runExcelBench(int rows)
     BenchServices services(dir.path(), ExamMode::Multi);
     if (!services.openOrFail())
         return;
-    fillResults(*services.store().multi(), rows);
+    fillMultiCourseResults(*services.store().multi(), QStringLiteral("1"), rows, 4, 20240000);
     services.state.multiCourseExamNo = QStringLiteral("1");
     services.state.examDateMulti = QStringLiteral("05.03.2026");
     for (int k = 1; k <= 30; ++k) {
