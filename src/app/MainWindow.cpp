@@ -426,8 +426,8 @@ void MainWindow::sabit_Click()
     }
 }
 
-// The commands of the answer keys and sheets, the group codes and the evaluation hand over
-// to their subsystems; the question analysis is not built yet.
+// The commands of the answer keys and sheets, the group codes, the evaluation, the lists and
+// the question analysis hand over to their subsystems.
 void MainWindow::grupgir_Click()
 {
     sheets::GroupCodesDialog::grupgir_Click(*this, this);
@@ -462,14 +462,10 @@ void MainWindow::karneliste_Click()
 {
     setStatusText(QString());
     lockMainMenus();
-    for (ExamMode m : {ExamMode::Multi, ExamMode::Single}) {
-        if ((m == ExamMode::Multi ? oss_ : dbs_)->isChecked()) {
-            reports::ListMenuFrame *frame = listMenu(m);
-            placeFrame(frame, 60, 840);
-            frame->show();
-            frame->raise();
-        }
-    }
+    reports::ListMenuFrame *frame = listMenu(mode());
+    placeFrame(frame, 60, 840);
+    frame->show();
+    frame->raise();
 }
 
 void MainWindow::fre1_Click()

@@ -93,7 +93,6 @@ public:
     sheets::SheetEditorFrame *sheetFrame() const { return sheetFrame_; }
     GeneralSettingsWindow *settingsWindow() const;
 
-
 public slots:
     void OSS_Click();
     void dbs_Click();
