@@ -1,6 +1,5 @@
 #include "reports/ListCatalogue.h"
 
-#include "base/NumericValue.h"
 #include "base/TurkishText.h"
 #include "services/CurrentExamState.h"
 
@@ -97,10 +96,10 @@ ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const Q
     } else if (kind.counts == CountTexts::FooterWithTotal) {
         for (int i = 0; i < kind.slotCount; ++i)
             texts.append({QString::fromUtf16(kind.countObjects[i]), countText(state, kind.firstSlot + i)});
-        double total = 0;
+        qint64 total = 0;
         for (int slot = 1; slot <= 30; ++slot)
-            total += numericValue(countText(state, slot));
-        texts.append({QStringLiteral("Text48"), QString::number(total, 'g', 15)});
+            total += state.course(slot).questionCount.value_or(0);
+        texts.append({QStringLiteral("Text48"), QString::number(total)});
     }
     const bool multi = kind.mode == ExamMode::Multi;
     if (!multi)

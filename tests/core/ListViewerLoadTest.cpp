@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tezra;
 using namespace tezra::reports;
 
@@ -183,6 +185,9 @@ TEST(ListFigures, SuccessPercentages)
     EXPECT_EQ(percentPatternText(2.675), QStringLiteral("2,68"));
     EXPECT_EQ(percentPatternText(-0.001), QStringLiteral(",00"));
     EXPECT_EQ(percentPatternText(99.995), QStringLiteral("100,00"));
+    // No thousands separator, and a percentage without a value prints as none at all.
+    EXPECT_EQ(percentPatternText(12345.678), QStringLiteral("12345,68"));
+    EXPECT_EQ(percentPatternText(std::nan("")), QStringLiteral(",00"));
 }
 
 class ListDataTest : public testing::Test {
