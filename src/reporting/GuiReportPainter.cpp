@@ -2,6 +2,7 @@
 
 #include "widgets/GuiFonts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -83,21 +84,33 @@ struct FontCache {
     }
 };
 
-// Pictures are read once per file; a file that cannot be read is remembered as such.
+// Pictures are read once per file as it stands: a file that cannot be read is remembered
+// as such until it changes, and a file added, replaced or removed while the program runs
+// (the logo of the lists) is read again on the next painting.
 const QImage &pictureOf(const QString &path)
 {
-    static QHash<QString, QImage> pictures;
-    auto it = pictures.find(path);
-    if (it == pictures.end()) {
+    struct Picture {
+        QDateTime modified;
+        qint64 size = -1;
         QImage image;
-        if (QFileInfo(path).isFile()) {
+    };
+    static QHash<QString, Picture> pictures;
+    const QFileInfo info(path);
+    const bool isFile = info.isFile();
+    const QDateTime modified = isFile ? info.lastModified() : QDateTime();
+    const qint64 size = isFile ? info.size() : -1;
+    Picture &picture = pictures[path];
+    if (picture.size != size || picture.modified != modified) {
+        picture.modified = modified;
+        picture.size = size;
+        picture.image = QImage();
+        if (isFile) {
             QImageReader reader(path);
             reader.setAutoTransform(true);
-            image = reader.read();
+            picture.image = reader.read();
         }
-        it = pictures.insert(path, image);
     }
-    return it.value();
+    return picture.image;
 }
 
 void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)

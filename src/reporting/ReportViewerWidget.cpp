@@ -335,7 +335,9 @@ void ReportViewerWidget::saveAsPdfWithDialog()
     QString path = dialog.ShowSave(QStringLiteral("PDF Olarak Kaydet"), QDir(folder).filePath(name), FileKind::Pdf);
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+    // A name without an extension gets ".pdf", as the dialog gives it; a name typed with an
+    // extension of its own is the file whose replacing the dialog asked about, so it stays.
+    if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     if (const Status s = saveAsPdf(path); !s.ok())
         ui().message(s.message(), MessageIcon::Critical);

@@ -270,3 +270,49 @@ TEST(ReportPainter, ALineWiderThanItsBoxShowsItsBeginning)
     // A line that fits keeps its alignment.
     EXPECT_NE(paintedBox(QStringLiteral("F"), Alignment::Right), paintedBox(QStringLiteral("F"), Alignment::Left));
 }
+
+namespace {
+
+// The colour in the middle of a page that holds one picture box showing `file`.
+QRgb paintedPicture(const QString &file)
+{
+    ReportBox box;
+    box.kind = ReportBox::Kind::Picture;
+    box.x = 1000;
+    box.y = 1000;
+    box.width = 1000;
+    box.height = 1000;
+    box.pictureFiles = {file};
+    ReportPage page;
+    page.boxes.push_back(box);
+    QImage image(300, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintReportPage(painter, page, 3000, 3000, QRectF(0, 0, 300, 300));
+    painter.end();
+    return image.pixel(150, 150);
+}
+
+} // namespace
+
+// A picture put into the program folder, or replaced there, while the program runs shows
+// on the next page painted: the logo of a list need not wait for a restart.
+TEST(ReportPainter, APictureFileAddedOrReplacedShowsOnTheNextPainting)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString logo = dir.filePath(QStringLiteral("logo.png"));
+    EXPECT_EQ(paintedPicture(logo), qRgb(255, 255, 255)); // no file yet: the paper shows
+
+    QImage black(4, 4, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(logo));
+    EXPECT_EQ(paintedPicture(logo), qRgb(0, 0, 0));
+
+    QImage blue(40, 40, QImage::Format_RGB32); // another size: another file
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(logo));
+    EXPECT_EQ(paintedPicture(logo), qRgb(0, 0, 255));
+
+    ASSERT_TRUE(QFile::remove(logo));
+    EXPECT_EQ(paintedPicture(logo), qRgb(255, 255, 255));
+}

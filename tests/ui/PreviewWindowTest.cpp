@@ -229,6 +229,27 @@ TEST_F(PreviewWindow, SavesAPdfThroughTheFileDialogAndTellsAFailure)
     EXPECT_EQ(ui.shown.last().icon, MessageIcon::Critical);
 }
 
+// A name the user typed with an extension of its own is the file the dialog asked about
+// replacing; the PDF goes there and no other file of the folder is touched.
+TEST_F(PreviewWindow, APdfSavedUnderATypedExtensionReplacesOnlyTheFileChosen)
+{
+    open(frekans(1, 10));
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath(QStringLiteral("analiz.txt"));
+    QFile other(chosen + QStringLiteral(".pdf"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("eski");
+    other.close();
+    ui.answerFile(chosen);
+    child<QPushButton>("cmdPdf")->click();
+    EXPECT_TRUE(ui.messages().isEmpty());
+    QFile written(chosen);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.read(5).startsWith("%PDF"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), QByteArray("eski"));
+}
+
 TEST_F(PreviewWindow, PrintsTheAskedPagesOnAPrinter)
 {
     open(frekans(2, 40));
