@@ -2,6 +2,7 @@
 
 #include "reporting/ReportViewerWidget.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 
 namespace tezra::reporting {
@@ -46,6 +47,15 @@ bool ReportPreviewWindow::raiseIfOpen(const QPointer<ReportPreviewWindow> &windo
 void ReportPreviewWindow::holdUntilClosed(std::shared_ptr<void> object)
 {
     held_.push_back(std::move(object));
+}
+
+void ReportPreviewWindow::closeEvent(QCloseEvent *event)
+{
+    if (viewer_->busy()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace tezra::reporting

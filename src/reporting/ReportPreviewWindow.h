@@ -62,6 +62,10 @@ public:
     Status print(QPrinter &printer) { return viewer_->print(printer); }
     Status saveAsPdf(const QString &path) { return viewer_->saveAsPdf(path); }
 
+protected:
+    // A window asked to close while it prints or writes a PDF stays until the job is done.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     ReportViewerWidget *viewer_ = nullptr;
     std::vector<std::shared_ptr<void>> held_;

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -284,6 +285,8 @@ Status ReportViewerWidget::print(QPrinter &printer)
     if (!painter.begin(&printer))
         return Status::failure(QStringLiteral("Rapor yazdırılamadı: yazıcı başlatılamadı.\rYazıcıyı denetleyip yeniden deneyin."));
     ui().setBusy(true);
+    ++jobs_;
+    const QScopeGuard jobEnds([this] { --jobs_; });
     const QRectF paper(QPointF(0, 0), printer.paperRect(QPrinter::DevicePixel).size());
     for (int page = from; page <= to; ++page) {
         if (page > from && !printer.newPage()) {
@@ -318,6 +321,8 @@ void ReportViewerWidget::printWithDialog()
 Status ReportViewerWidget::saveAsPdf(const QString &path)
 {
     ui().setBusy(true);
+    ++jobs_;
+    const QScopeGuard jobEnds([this] { --jobs_; });
     const Status s = writeReportPdf(*document_, path, [](int) {
         ui().processEvents();
         return true;

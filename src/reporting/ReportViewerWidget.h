@@ -48,6 +48,9 @@ public:
     Status print(QPrinter &printer);
     // Writes the whole report as a PDF file.
     Status saveAsPdf(const QString &path);
+    // Whether a print or a PDF is being written: the events let through between its pages
+    // must not close the window that holds the viewer.
+    bool busy() const { return jobs_ > 0; }
 
 public slots:
     void firstPage();
@@ -71,6 +74,7 @@ private:
     clsDialog *fileDialog_ = nullptr;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;
+    int jobs_ = 0;
 
     QPushButton *first_ = nullptr;
     QPushButton *previous_ = nullptr;

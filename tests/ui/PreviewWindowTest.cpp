@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -308,4 +309,55 @@ TEST_F(PreviewWindow, ViewerServesAsTheViewerControlOfAFeaturesWindow)
     EXPECT_EQ(embedded->pageIndex(), doc->pageCount() - 1);
     listWindow.grab();
     EXPECT_EQ(doc->pagesLaidOut(), 2);
+}
+
+namespace {
+
+// Asks a window to close the first time the events are let through, as a click on the
+// window's close box between two pages of a long job would.
+class ClosingUserInterface : public test::ScriptedUserInterface {
+public:
+    QPointer<QWidget> target;
+    int asked = 0;
+    void processEvents() override
+    {
+        test::ScriptedUserInterface::processEvents();
+        if (target && asked++ == 0)
+            target->close();
+    }
+};
+
+} // namespace
+
+// A window that deletes itself when closed must not go away under the print or the PDF that
+// lets events through between its pages; it closes once the job is done.
+TEST(PreviewWindowJobs, AWindowAskedToCloseWhileItWritesStaysUntilTheJobIsDone)
+{
+    ClosingUserInterface ui;
+    clsDialog dialog;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QPointer<ReportPreviewWindow> window =
+        ReportPreviewWindow::open(frekans(2, 40), QStringLiteral("Soru Analizi (Grup)"), &dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.data()));
+
+    ui.target = window.data();
+    EXPECT_TRUE(window->saveAsPdf(dir.filePath(QStringLiteral("a.pdf"))).ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ui.asked, window->pageCount());
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("b.pdf")));
+    ui.asked = 0;
+    EXPECT_TRUE(window->print(printer).ok());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull());
+    EXPECT_TRUE(window->isVisible());
+
+    window->close(); // no job now: it goes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
 }
