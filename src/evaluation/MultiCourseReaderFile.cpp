@@ -24,6 +24,13 @@ bool holdsLineEnd(const char *bytes, qsizetype size)
     return std::memchr(bytes, '\r', std::size_t(size)) || std::memchr(bytes, '\n', std::size_t(size));
 }
 
+// A whole record: 281 bytes without a line end, then CR LF.
+bool isWholeRecord(const char *record)
+{
+    const int sheet = MultiCourseRecords::SheetBytes;
+    return record[sheet] == '\r' && record[sheet + 1] == '\n' && !holdsLineEnd(record, sheet);
+}
+
 bool onlyLineEnds(const char *bytes, qsizetype size)
 {
     return std::all_of(bytes, bytes + size, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
@@ -50,8 +57,16 @@ Result<MultiCourseRecords> MultiCourseRecords::read(const QString &path)
     QFile file;
     QByteArray bytes;
     bool ok = settingsfiles::openRegularFile(path, file); // a FIFO or a device is never waited for
+    if (ok && file.size() > RecordBytes) {
+        // The first record first: a file of another kind, however large, is refused there
+        // before the whole of it is read into memory.
+        bytes = file.read(RecordBytes);
+        ok = bytes.size() == RecordBytes;
+        if (ok && !isWholeRecord(bytes.constData()))
+            return Result<MultiCourseRecords>::failure(wrongLine(path, 1));
+    }
     if (ok) {
-        bytes = file.readAll();
+        bytes += file.readAll();
         ok = file.error() == QFileDevice::NoError;
     }
     if (!ok)
@@ -76,7 +91,7 @@ Result<MultiCourseRecords> MultiCourseRecords::fromBytes(QByteArray bytes, const
     for (qsizetype n = 0; n < complete; ++n) {
         const qsizetype offset = n * RecordBytes;
         const char *record = data + offset;
-        if (record[SheetBytes] != '\r' || record[SheetBytes + 1] != '\n' || holdsLineEnd(record, SheetBytes))
+        if (!isWholeRecord(record))
             return Result<MultiCourseRecords>::failure(wrongLine(path, n + 1));
         take(offset);
     }

@@ -103,11 +103,9 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     }
     if (reader.failed())
         return readFailure(path);
-    if (Status s = transaction.commit(); !s) {
-        if (db.inTransaction())
-            db.rollback().ignore();
+    // A commit that fails is rolled back by the transaction object on the way out.
+    if (Status s = transaction.commit(); !s)
         return storeFailure(path, s.message());
-    }
     return count;
 }
 

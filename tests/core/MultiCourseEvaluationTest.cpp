@@ -8,6 +8,7 @@
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
 #include "evaluation/LongRun.h"
+#include "evaluation/MultiCourseReaderFile.h"
 #include "evaluation/NamesWorkbook.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
@@ -457,6 +458,25 @@ TEST_F(MultiCourseEvaluation, ReaderFileRecords)
         EXPECT_EQ(app.progress.state().total, std::optional<double>(c.lineCount));
         EXPECT_EQ(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
     }
+}
+
+// A file of another kind chosen by mistake is refused at its first record, however large it
+// is: it is not read whole into memory first.
+TEST_F(MultiCourseEvaluation, AHugeFileOfAnotherKindIsRefusedAtItsFirstRecord)
+{
+    const QString path = app.folder.filePath(u"kocaman.dat"_qs);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(300, 'x')), 300);
+        // A sparse terabyte: more than any memory holds, nothing of it on the disk.
+        if (!f.resize(qint64(1) << 40))
+            GTEST_SKIP() << "the temporary folder holds no sparse file of that size";
+    }
+    Result<evaluation::MultiCourseRecords> records = evaluation::MultiCourseRecords::read(path);
+    ASSERT_FALSE(records.ok());
+    EXPECT_TRUE(records.message().startsWith(path + u" isimli dosyanın 1. satırı 281 karakter değil."_qs))
+        << records.message().toStdString();
 }
 
 TEST_F(MultiCourseEvaluation, RefusalsChangeNothing)

@@ -83,6 +83,17 @@ protected:
         return out;
     }
 
+    // A single-course OSGECICI of the reader's four columns, in a database of the test's own.
+    static void createSingleSheetTable(data::Database &db)
+    {
+        ASSERT_TRUE(db.createTable(QStringLiteral("OSGECICI"),
+                                   {data::FieldDef::text(QStringLiteral("E_Adi"), 20),
+                                    data::FieldDef::text(QStringLiteral("E_Grno"), 11),
+                                    data::FieldDef::text(QStringLiteral("E_Kt"), 1),
+                                    data::FieldDef::text(QStringLiteral("E_CevSos"), 100)})
+                        .ok());
+    }
+
     void addMultiSheet(const QString &name)
     {
         ASSERT_TRUE(addValues(*multi, {{QStringLiteral("E_Adi"), name}, {QStringLiteral("E_Grno"), QStringLiteral("1")},
@@ -405,12 +416,7 @@ TEST_F(ReaderFile, ATableThatCannotBeListedIsNoEmptyTable)
     // Another program takes the table away under the recordset: its rows cannot be listed
     // any more, and the write-back must not take that for an empty table.
     std::unique_ptr<data::Database> db = create(QStringLiteral("weg.db"));
-    ASSERT_TRUE(db->createTable(QStringLiteral("OSGECICI"),
-                                {data::FieldDef::text(QStringLiteral("E_Adi"), 20),
-                                 data::FieldDef::text(QStringLiteral("E_Grno"), 11),
-                                 data::FieldDef::text(QStringLiteral("E_Kt"), 1),
-                                 data::FieldDef::text(QStringLiteral("E_CevSos"), 100)})
-                    .ok());
+    ASSERT_NO_FATAL_FAILURE(createSingleSheetTable(*db));
     std::unique_ptr<data::Recordset> rs = table(*db, QStringLiteral("OSGECICI"));
     ASSERT_TRUE(rs);
     ASSERT_TRUE(addValues(*rs, {{QStringLiteral("E_Adi"), QStringLiteral("bir")}}));
@@ -431,12 +437,7 @@ TEST_F(ReaderFile, RowsThatCannotBeReadLeaveTheOldFile)
 {
     {
         std::unique_ptr<data::Database> db = create(QStringLiteral("hasarli.db"));
-        ASSERT_TRUE(db->createTable(QStringLiteral("OSGECICI"),
-                                    {data::FieldDef::text(QStringLiteral("E_Adi"), 20),
-                                     data::FieldDef::text(QStringLiteral("E_Grno"), 11),
-                                     data::FieldDef::text(QStringLiteral("E_Kt"), 1),
-                                     data::FieldDef::text(QStringLiteral("E_CevSos"), 100)})
-                        .ok());
+        ASSERT_NO_FATAL_FAILURE(createSingleSheetTable(*db));
         ASSERT_TRUE(db->createIndex(QStringLiteral("OSGECICI"),
                                     data::IndexDef{QStringLiteral("Adi"), {QStringLiteral("E_Adi")}})
                         .ok());
