@@ -563,6 +563,39 @@ TEST_F(ExcelExportTest, LogoOnlyWhenLogoBmpHoldsAPicture)
     EXPECT_EQ(ui.messages(), QStringList());
 }
 
+TEST_F(ExcelExportTest, FieldsTheResultsTableLacksLeaveTheirCellsEmpty)
+{
+    SKIP_WITHOUT_READER();
+    const std::vector<ResultRow> rows = makeRows(2);
+    evaluate(rows);
+    data::Database &db = *services.store().multi();
+    const QString table = data::resultsTableName(services.state.multiCourseExamNo);
+    const QString course1Correct = QStringLiteral("E_") + data::multiCourseStems()[0] + QStringLiteral("D");
+    for (const QString &field : {QStringLiteral("E_Adi"), QStringLiteral("E_KPPUAN"), course1Correct}) {
+        for (const QString &index : QStringList{field, table + QStringLiteral(".") + field})
+            ASSERT_TRUE(db.execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(index)).ok());
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field)).ok())
+            << field.toStdString();
+    }
+    services.store().closeConnections();
+
+    const QString path = exportNow(std::nullopt);
+
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList());
+    WorkbookReadBack book(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    for (int row = 9; row <= 10; ++row) {
+        EXPECT_EQ(book.text(cellName(2, row)), rows[size_t(row - 9)].number);
+        for (int column : {3, 4, reports::sheet::totalColumn})
+            EXPECT_TRUE(book.value(cellName(column, row)).isNull()) << cellName(column, row).toStdString();
+        EXPECT_EQ(book.number(cellName(5, row)), *rows[size_t(row - 9)].courses[1]);
+    }
+    // A column without values still has its averages formula.
+    EXPECT_EQ(book.formula(QStringLiteral("D11")), QStringLiteral("=SUM(D9:D10)/2"));
+    EXPECT_EQ(book.formula(QStringLiteral("E11")), QStringLiteral("=SUM(E9:E10)/2"));
+}
+
 TEST_F(ExcelExportTest, AFileThatCannotBeWrittenIsToldWithItsPlace)
 {
     evaluate(makeRows(2));
