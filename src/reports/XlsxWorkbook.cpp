@@ -92,6 +92,10 @@ Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent 
             state = inflate(&z, Z_NO_FLUSH);
             content.add(out.data(), qsizetype(out.size() - z.avail_out));
         } while (state == Z_OK && z.avail_out == 0);
+        // Output that filled its buffer just as the input ran out leaves inflate nothing to
+        // do on the next call: it wants more input, which is no damage.
+        if (state == Z_BUF_ERROR && z.avail_in == 0)
+            state = Z_OK;
         if (state == Z_OK && data.isEmpty())
             state = Z_DATA_ERROR; // the compressed data end before their end mark
     }
@@ -104,6 +108,8 @@ Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent 
 // element, each PNG picture with its end chunk. A write of the library's scratch files that
 // failed (a full disk) goes unnoticed by the library and leaves a part cut short inside an
 // archive that is itself sound; this is where it shows.
+} // namespace
+
 Status checkWrittenWorkbook(const QString &path)
 {
     QFile file(path);
@@ -162,8 +168,6 @@ Status checkWrittenWorkbook(const QString &path)
     }
     return Status::success();
 }
-
-} // namespace
 
 QString xlsxErrorText(int error)
 {

@@ -51,6 +51,11 @@ private:
     int firstError_ = 0;
 };
 
+// Reads a written workbook back and checks that it is whole: every part of the archive there
+// to its last byte with its checksum, each XML part closed, each PNG picture ended. close()
+// runs it on the file it wrote.
+[[nodiscard]] Status checkWrittenWorkbook(const QString &path);
+
 // What an lxw_error means, as the program tells it.
 QString xlsxErrorText(int error);
 

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <sys/resource.h>
 
@@ -562,6 +563,39 @@ TEST_F(ExcelExportTest, LogoOnlyWhenLogoBmpHoldsAPicture)
     EXPECT_EQ(ui.messages(), QStringList());
 }
 
+TEST_F(ExcelExportTest, FieldsTheResultsTableLacksLeaveTheirCellsEmpty)
+{
+    SKIP_WITHOUT_READER();
+    const std::vector<ResultRow> rows = makeRows(2);
+    evaluate(rows);
+    data::Database &db = *services.store().multi();
+    const QString table = data::resultsTableName(services.state.multiCourseExamNo);
+    const QString course1Correct = QStringLiteral("E_") + data::multiCourseStems()[0] + QStringLiteral("D");
+    for (const QString &field : {QStringLiteral("E_Adi"), QStringLiteral("E_KPPUAN"), course1Correct}) {
+        for (const QString &index : QStringList{field, table + QStringLiteral(".") + field})
+            ASSERT_TRUE(db.execute(QStringLiteral("DROP INDEX IF EXISTS \"%1\"").arg(index)).ok());
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE \"%1\" DROP COLUMN \"%2\"").arg(table, field)).ok())
+            << field.toStdString();
+    }
+    services.store().closeConnections();
+
+    const QString path = exportNow(std::nullopt);
+
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(ui.messages(), QStringList());
+    WorkbookReadBack book(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    for (int row = 9; row <= 10; ++row) {
+        EXPECT_EQ(book.text(cellName(2, row)), rows[size_t(row - 9)].number);
+        for (int column : {3, 4, reports::sheet::totalColumn})
+            EXPECT_TRUE(book.value(cellName(column, row)).isNull()) << cellName(column, row).toStdString();
+        EXPECT_EQ(book.number(cellName(5, row)), *rows[size_t(row - 9)].courses[1]);
+    }
+    // A column without values still has its averages formula.
+    EXPECT_EQ(book.formula(QStringLiteral("D11")), QStringLiteral("=SUM(D9:D10)/2"));
+    EXPECT_EQ(book.formula(QStringLiteral("E11")), QStringLiteral("=SUM(E9:E10)/2"));
+}
+
 TEST_F(ExcelExportTest, AFileThatCannotBeWrittenIsToldWithItsPlace)
 {
     evaluate(makeRows(2));
@@ -672,4 +706,90 @@ TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
     EXPECT_NE((*blocked)->addWorksheet(QStringLiteral("Sayfa 1")), nullptr);
     EXPECT_FALSE((*blocked)->close().ok());
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+namespace {
+
+// A zip archive of one part, "part.bin", whose data are the raw deflate stream given.
+QByteArray oneMemberArchive(const QByteArray &stream, const QByteArray &content)
+{
+    const auto le = [](QByteArray &b, quint32 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    const QByteArray name("part.bin");
+    const quint32 crc = quint32(crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef *>(content.constData()),
+                                      uInt(content.size())));
+    QByteArray zip;
+    le(zip, 0x04034b50, 4);
+    le(zip, 20, 2), le(zip, 0, 2), le(zip, 8, 2), le(zip, 0, 4);
+    le(zip, crc, 4), le(zip, quint32(stream.size()), 4), le(zip, quint32(content.size()), 4);
+    le(zip, quint32(name.size()), 2), le(zip, 0, 2);
+    zip += name + stream;
+    const quint32 directory = quint32(zip.size());
+    le(zip, 0x02014b50, 4);
+    le(zip, 20, 2), le(zip, 20, 2), le(zip, 0, 2), le(zip, 8, 2), le(zip, 0, 4);
+    le(zip, crc, 4), le(zip, quint32(stream.size()), 4), le(zip, quint32(content.size()), 4);
+    le(zip, quint32(name.size()), 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 2), le(zip, 0, 4);
+    le(zip, 0, 4);
+    zip += name;
+    const quint32 directorySize = quint32(zip.size()) - directory;
+    le(zip, 0x06054b50, 4);
+    le(zip, 0, 2), le(zip, 0, 2), le(zip, 1, 2), le(zip, 1, 2);
+    le(zip, directorySize, 4), le(zip, directory, 4), le(zip, 0, 2);
+    return zip;
+}
+
+} // namespace
+
+TEST(XlsxWorkbookTest, AWholePartWhoseDataEndOnAReadBoundaryIsWhole)
+{
+    // A part whose first 64 KiB of deflated data give exactly 64 KiB of content and whose
+    // stream goes on after them: the check must ask for more data rather than call it damaged.
+    // The stream: n zeros compressed and flushed to a byte boundary, then a stored block that
+    // ends at byte 65536, then an empty final block.
+    constexpr int readChunk = 1 << 16;
+    for (int n = 8; n < 400; ++n) {
+        z_stream z{};
+        ASSERT_EQ(deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+        QByteArray zeros(n, '\0');
+        QByteArray head(1024, '\0');
+        z.next_in = reinterpret_cast<Bytef *>(zeros.data());
+        z.avail_in = uInt(zeros.size());
+        z.next_out = reinterpret_cast<Bytef *>(head.data());
+        z.avail_out = uInt(head.size());
+        ASSERT_EQ(deflate(&z, Z_SYNC_FLUSH), Z_OK);
+        head.resize(head.size() - qsizetype(z.avail_out));
+        deflateEnd(&z);
+        // Content up to the boundary: n + stored; data up to it: head + 5 + stored.
+        const int stored = readChunk - int(head.size()) - 5;
+        if (n + stored != readChunk)
+            continue;
+        QByteArray stream = head;
+        stream.append(char(0x00));
+        stream.append(char(stored & 0xFF)).append(char(stored >> 8));
+        stream.append(char(~stored & 0xFF)).append(char((~stored >> 8) & 0xFF));
+        QByteArray content = zeros + QByteArray(stored, 'x');
+        stream += QByteArray(stored, 'x');
+        ASSERT_EQ(stream.size(), readChunk);
+        stream += QByteArray("\x01\x00\x00\xff\xff", 5);
+
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        QFile file(dir.filePath(QStringLiteral("whole.xlsx")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(oneMemberArchive(stream, content));
+        file.close();
+        const Status checked = reports::checkWrittenWorkbook(file.fileName());
+        EXPECT_TRUE(checked.ok()) << checked.message().toStdString();
+
+        // The same part cut short before its end mark is damaged.
+        stream.chop(5);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(oneMemberArchive(stream, content));
+        file.close();
+        EXPECT_FALSE(reports::checkWrittenWorkbook(file.fileName()).ok());
+        return;
+    }
+    FAIL() << "no stream of that shape found";
 }
