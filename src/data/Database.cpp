@@ -122,19 +122,13 @@ QString cannotWrite(const QString &path, const QString &why)
 }
 
 // Whether the rollback journal of a database can be made beside it: a folder that cannot be
-// written keeps every write of a transaction from being stored. Asked while the connection
-// holds the write lock, so no other connection makes the journal meanwhile; the empty file is
-// removed at once (an empty journal is never taken for one to roll back). Empty when it can.
+// written keeps every write of a transaction from being stored. The folder's permission is
+// asked of the system (for the program's effective user, a read-only mount included), which
+// neither makes nor removes a file on every transaction. Empty when it can.
 QString journalRefused(const QString &databaseFile)
 {
-    const QByteArray name = QFile::encodeName(databaseFile + QStringLiteral("-journal"));
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(name.constData());
-        return QString();
-    }
-    if (errno == EEXIST)
+    const QByteArray folder = QFile::encodeName(QFileInfo(databaseFile).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
     return QString::fromLocal8Bit(std::strerror(errno));
 }
