@@ -92,6 +92,8 @@ int runDefinition(sqlite3 *db, const QString &sql, QString &text)
 
 // How long a connection waits for another connection's lock.
 constexpr qint64 kBusyTimeoutMs = 3000;
+// How long it waits while the file is known to be held elsewhere: a commit's moment.
+constexpr qint64 kShortWaitMs = 50;
 
 qint64 monotonicMs()
 {
@@ -160,17 +162,17 @@ int Connection::onBusy(void *self, int count)
 {
     // A connection that is writing the file holds it for a moment: wait rather than fail, up
     // to the busy timeout. Once a wait has run out, the file is held by another program for
-    // longer; the reads and writes of the same step then give up at once instead of each
-    // waiting the whole timeout again, until a timeout has passed. A free lock is taken at
-    // once all the same: this is asked only while the lock is held.
+    // longer; the reads and writes of the same step then wait only a short moment each,
+    // enough for another connection's commit, instead of the whole timeout again, until a
+    // timeout has passed. A free lock is taken at once all the same: this is asked only while
+    // the lock is held.
     auto *c = static_cast<Connection *>(self);
     const qint64 now = monotonicMs();
     if (count == 0) {
-        if (c->heldElsewhere())
-            return 0;
         c->waitBegan = now;
+        c->waitLimit = c->heldElsewhere() ? kShortWaitMs : kBusyTimeoutMs;
     }
-    if (now - c->waitBegan >= kBusyTimeoutMs) {
+    if (now - c->waitBegan >= c->waitLimit) {
         c->gaveUpAt = now;
         return 0;
     }
