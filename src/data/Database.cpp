@@ -92,6 +92,8 @@ int runDefinition(sqlite3 *db, const QString &sql, QString &text)
 
 // How long a connection waits for another connection's lock.
 constexpr qint64 kBusyTimeoutMs = 3000;
+// How long it waits while the file is known to be held elsewhere: a commit's moment.
+constexpr qint64 kShortWaitMs = 50;
 
 qint64 monotonicMs()
 {
@@ -122,19 +124,13 @@ QString cannotWrite(const QString &path, const QString &why)
 }
 
 // Whether the rollback journal of a database can be made beside it: a folder that cannot be
-// written keeps every write of a transaction from being stored. Asked while the connection
-// holds the write lock, so no other connection makes the journal meanwhile; the empty file is
-// removed at once (an empty journal is never taken for one to roll back). Empty when it can.
+// written keeps every write of a transaction from being stored. The folder's permission is
+// asked of the system (for the program's effective user, a read-only mount included), which
+// neither makes nor removes a file on every transaction. Empty when it can.
 QString journalRefused(const QString &databaseFile)
 {
-    const QByteArray name = QFile::encodeName(databaseFile + QStringLiteral("-journal"));
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(name.constData());
-        return QString();
-    }
-    if (errno == EEXIST)
+    const QByteArray folder = QFile::encodeName(QFileInfo(databaseFile).absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return QString();
     return QString::fromLocal8Bit(std::strerror(errno));
 }
@@ -166,17 +162,17 @@ int Connection::onBusy(void *self, int count)
 {
     // A connection that is writing the file holds it for a moment: wait rather than fail, up
     // to the busy timeout. Once a wait has run out, the file is held by another program for
-    // longer; the reads and writes of the same step then give up at once instead of each
-    // waiting the whole timeout again, until a timeout has passed. A free lock is taken at
-    // once all the same: this is asked only while the lock is held.
+    // longer; the reads and writes of the same step then wait only a short moment each,
+    // enough for another connection's commit, instead of the whole timeout again, until a
+    // timeout has passed. A free lock is taken at once all the same: this is asked only while
+    // the lock is held.
     auto *c = static_cast<Connection *>(self);
     const qint64 now = monotonicMs();
     if (count == 0) {
-        if (c->heldElsewhere())
-            return 0;
         c->waitBegan = now;
+        c->waitLimit = c->heldElsewhere() ? kShortWaitMs : kBusyTimeoutMs;
     }
-    if (now - c->waitBegan >= kBusyTimeoutMs) {
+    if (now - c->waitBegan >= c->waitLimit) {
         c->gaveUpAt = now;
         return 0;
     }

@@ -127,6 +127,8 @@ public:
     // last ran out without the lock (milliseconds of a monotonic clock; -1 never).
     qint64 waitBegan = -1;
     qint64 gaveUpAt = -1;
+    // How long the current wait may last.
+    qint64 waitLimit = 0;
     // Whether a wait ran out less than one busy timeout ago: the file is held elsewhere.
     bool heldElsewhere() const;
     std::vector<Recordset *> recordsets;

@@ -19,14 +19,6 @@ namespace tezra::data {
 
 class Database;
 
-// A recordset over all rows of one table. Rows come in table order (the order they were
-// added) or, once an index is selected, in that index's ascending order with Turkish,
-// case-insensitive text order; rows with equal keys keep the order they were added in.
-// Changes made through other recordsets or other connections of this program are seen at
-// the next move or seek; those of another program once the connection next reads the file.
-// Between two calls the recordset holds no lock on the file, so it never keeps another
-// connection from writing. The order lives in memory (a key per row); values are read in
-// blocks along the order and kept until the table changes.
 // The values of one field for every row, in the order of the recordset that read them.
 struct FieldColumn {
     int position = -1; // of the field in the table's definition
@@ -42,6 +34,14 @@ struct FieldColumns {
     std::vector<FieldColumn> columns;
 };
 
+// A recordset over all rows of one table. Rows come in table order (the order they were
+// added) or, once an index is selected, in that index's ascending order with Turkish,
+// case-insensitive text order; rows with equal keys keep the order they were added in.
+// Changes made through other recordsets or other connections of this program are seen at
+// the next move or seek; those of another program once the connection next reads the file.
+// Between two calls the recordset holds no lock on the file, so it never keeps another
+// connection from writing. The order lives in memory (a key per row); values are read in
+// blocks along the order and kept until the table changes.
 class Recordset {
 public:
     Recordset(Database *db, TableDef def);

@@ -186,21 +186,14 @@ void RowWriter::setInteger(int column, qint64 value)
 {
     if (!usable(column))
         return;
-    sql::Value &out = values_[std::size_t(column)];
+    // A whole number in an Integer or Long field's range is exact as a double, so the checks
+    // of the numbers hold for it too.
     const FieldDef &f = fields_[std::size_t(column)];
-    const bool whole = f.type == FieldType::Integer || f.type == FieldType::Long;
-    if (whole && value >= (f.type == FieldType::Integer ? -32768 : -2147483648LL)
-        && value <= (f.type == FieldType::Integer ? 32767 : 2147483647LL)) {
-        if (!out.text.isNull())
-            out.text = QString();
-        out.kind = sql::Value::Kind::Integer;
-        out.integer = value;
-    } else if (f.type == FieldType::Text) {
-        if (Status s = sql::fitText(f, QString::number(value), out); !s)
-            return refuse(column, QVariant(qlonglong(value)), s.message());
-    } else if (Status s = sql::fitNumber(f, double(value), out); !s) {
+    sql::Value &out = values_[std::size_t(column)];
+    const Status s = f.type == FieldType::Text ? sql::fitText(f, QString::number(value), out)
+                                               : sql::fitNumber(f, double(value), out);
+    if (!s)
         return refuse(column, QVariant(qlonglong(value)), s.message());
-    }
     mark(column);
 }
 

@@ -19,6 +19,9 @@
 
 #include <functional>
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 using namespace tezra;
@@ -1062,6 +1065,35 @@ TEST_F(DatabaseTest, AFileHeldElsewhereIsWaitedForOncePerStep)
     ASSERT_TRUE(db->beginTransaction().ok());
     ASSERT_TRUE(db->commit().ok());
     EXPECT_LT(timer.elapsed(), 500);
+}
+
+// Right after a wait for the file ran out, another connection's short commit is still waited
+// for: only a long hold makes a step give up at once.
+TEST_F(DatabaseTest, AShortLockRightAfterALongHoldIsWaitedFor)
+{
+    {
+        auto db = create();
+        makeNames(*db, u"t"_qs, {u"Ali"_qs});
+    }
+    auto db = open();
+    sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_FALSE(db->beginTransaction().ok());
+    ASSERT_TRUE(db->heldElsewhere());
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // Another connection writes a row, holding the file for a moment while our begin asks.
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO t (Ad) VALUES ('Veli')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread commit([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    const Status begun = db->beginTransaction();
+    commit.join();
+    sqlite3_close(other);
+    ASSERT_TRUE(begun.ok()) << begun.message().toStdString();
+    ASSERT_TRUE(db->commit().ok());
 }
 
 } // namespace
