@@ -8,8 +8,8 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "reports/ExcelExport.h"
-#include "reports/GuiPictureFile.h"
+#include "lists/ExcelExport.h"
+#include "lists/GuiPictureFile.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 
@@ -71,15 +71,15 @@ void runExcelBench(int rows)
         services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
     }
 
-    reports::ExcelExportOptions options;
+    lists::ExcelExportOptions options;
     options.outputFolder = output.path();
-    options.pictureToPng = &reports::pictureFileAsPng;
+    options.pictureToPng = &lists::pictureFileAsPng;
     std::printf("%d results rows, courses 1 to 24, with the logo\n", rows);
     std::vector<double> runs;
     for (int run = 1; run <= 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const QString path = reports::ExportAllCoursesToExcel(services, QStringLiteral("der_KPS"), options);
+        const QString path = lists::ExportAllCoursesToExcel(services, QStringLiteral("der_KPS"), options);
         const double seconds = timer.nsecsElapsed() / 1e9;
         runs.push_back(seconds);
         report(QStringLiteral("  export %1 (workbook of %2 KB)")

@@ -9,9 +9,9 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "reporting/GuiReportPainter.h"
-#include "reports/ListData.h"
-#include "reports/ListDocument.h"
-#include "reports/ListViewerWindow.h"
+#include "lists/ListData.h"
+#include "lists/ListDocument.h"
+#include "lists/ListViewerWindow.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 
@@ -80,7 +80,7 @@ void runListsBench(int rows)
     for (int k = 1; k <= 30; ++k)
         services.state.setCourse(k, {QStringLiteral("Ders %1").arg(k), 10 + k});
 
-    reports::ListRequest request;
+    lists::ListRequest request;
     request.programFolder = dir.path();
     request.state = &services.state;
     request.order.ListSortIndex = QStringLiteral("der_KPS");
@@ -93,7 +93,7 @@ void runListsBench(int rows)
     for (int run = 1; run <= 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        reports::ListViewerWindow *w = reports::ListViewerWindow::showList(reports::ListId::GYGKListe, request);
+        lists::ListViewerWindow *w = lists::ListViewerWindow::showList(lists::ListId::GYGKListe, request);
         if (!w) {
             fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
             return;
@@ -104,22 +104,22 @@ void runListsBench(int rows)
         report(QStringLiteral("  run %1 (%2 pages)").arg(run).arg(w->pageCount()).toUtf8().constData(), seconds, 0);
         if (shown.isNull() || w->document().pagesLaidOut() > 2)
             fail("more than the first page was laid out");
-        reports::ListViewerWindow::closeAll();
+        lists::ListViewerWindow::closeAll();
     }
     summary(runs, 0.5);
 
     {
         // Where the time of the first page goes, once.
-        const reports::ListKind &kind = reports::listKind(reports::ListId::GYGKListe);
+        const lists::ListKind &kind = lists::listKind(lists::ListId::GYGKListe);
         QElapsedTimer t;
         t.start();
-        Result<reports::ListData> data = reports::openListData(kind, dir.path(), QStringLiteral("1"), QStringLiteral("der_KPS"));
+        Result<lists::ListData> data = lists::openListData(kind, dir.path(), QStringLiteral("1"), QStringLiteral("der_KPS"));
         check(data.status(), "the list's data");
         const double opened = t.nsecsElapsed() / 1e9;
         data->results->recordCount();
         const double ordered = t.nsecsElapsed() / 1e9;
-        auto doc = reports::makeListDocument(kind, *data->results,
-                                             reports::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
+        auto doc = lists::makeListDocument(kind, *data->results,
+                                             lists::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
                                              dir.path(), [] { return false; });
         const double read = t.nsecsElapsed() / 1e9;
         (*doc)->pageCount();
@@ -130,18 +130,18 @@ void runListsBench(int rows)
                     ordered - opened, read - ordered, paginated - read, laid - paginated);
     }
     services.state.multiCourseExamNo = QStringLiteral("2");
-    for (reports::ListId id : {reports::ListId::GYGKListe, reports::ListId::TamListe4}) {
-        const reports::ListKind &kind = reports::listKind(id);
+    for (lists::ListId id : {lists::ListId::GYGKListe, lists::ListId::TamListe4}) {
+        const lists::ListKind &kind = lists::listKind(id);
         std::printf("%s of 10,000 rows written whole to PDF\n", qPrintable(QString::fromUtf16(kind.definitionName)));
         runs.clear();
         for (int run = 1; run <= 5; ++run) {
             QElapsedTimer timer;
             timer.start();
-            Result<reports::ListData> data =
-                reports::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
+            Result<lists::ListData> data =
+                lists::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
             check(data.status(), "the list's data");
-            auto doc = reports::makeListDocument(kind, *data->results,
-                                                 reports::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
+            auto doc = lists::makeListDocument(kind, *data->results,
+                                                 lists::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
                                                  dir.path(), [] { return false; });
             check(doc.status(), "the list's document");
             const QString pdf = folder.filePath(QStringLiteral("list.pdf"));

@@ -1,6 +1,6 @@
 // Writes the default picture of the lists' logo frame into the report folder of a program
 // folder: tezra_makelogo <file>.
-#include "reports/GuiListLogo.h"
+#include "lists/GuiListLogo.h"
 
 #include <cstdio>
 
@@ -10,7 +10,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: tezra_makelogo FILE\n");
         return 2;
     }
-    if (!tezra::reports::defaultListLogo().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
+    if (!tezra::lists::defaultListLogo().save(QString::fromLocal8Bit(argv[1]), "PNG")) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
         return 1;
     }

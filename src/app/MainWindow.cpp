@@ -14,10 +14,10 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
-#include "reports/ExcelExport.h"
-#include "reports/GuiPictureFile.h"
-#include "reports/ListMenuFrame.h"
-#include "reports/ListViewerWindow.h"
+#include "lists/ExcelExport.h"
+#include "lists/GuiPictureFile.h"
+#include "lists/ListMenuFrame.h"
+#include "lists/ListViewerWindow.h"
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/GroupCodesDialog.h"
 #include "sheets/ReaderProgram.h"
@@ -68,12 +68,12 @@ MainWindow::MainWindow(QString programFolder, QWidget *parent)
     progressFrame_ = new ProgressFrame(client_);
     placeFrame(progressFrame_, 120, 5640);
     sheetFrame_ = new sheets::SheetEditorFrame(*this, readerFilePath_, client_);
-    listMenuMulti_ = new reports::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
-    listMenuSingle_ = new reports::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
+    listMenuMulti_ = new lists::ListMenuFrame(*this, ExamMode::Multi, listSortOrder_, client_);
+    listMenuSingle_ = new lists::ListMenuFrame(*this, ExamMode::Single, listSortOrder_, client_);
     listMenuMulti_->setExcelExport([this](const std::optional<QString> &sortIndex) {
-        reports::ExcelExportOptions options;
-        options.pictureToPng = &reports::pictureFileAsPng;
-        reports::ExportAllCoursesToExcel(*this, sortIndex, options);
+        lists::ExcelExportOptions options;
+        options.pictureToPng = &lists::pictureFileAsPng;
+        lists::ExportAllCoursesToExcel(*this, sortIndex, options);
     });
     for (QWidget *frame : client_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         frame->installEventFilter(this); // see handFocusOnFrom
@@ -462,7 +462,7 @@ void MainWindow::karneliste_Click()
 {
     setStatusText(QString());
     lockMainMenus();
-    reports::ListMenuFrame *frame = listMenu(mode());
+    lists::ListMenuFrame *frame = listMenu(mode());
     placeFrame(frame, 60, 840);
     frame->show();
     frame->raise();
@@ -573,7 +573,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // The question-analysis viewer and the list viewers have no owner; they end with the
     // program.
     analysis::FrekansViewerWindow::closeAll();
-    reports::ListViewerWindow::closeAll();
+    lists::ListViewerWindow::closeAll();
     event->accept();
 }
 

@@ -6,7 +6,7 @@
 #include "services/GeneralSettings.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
-#include "reports/ListSortOrder.h"
+#include "lists/ListSortOrder.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -22,7 +22,7 @@ class QToolBar;
 namespace tezra::exams {
 class ExamSelectorFrame;
 }
-namespace tezra::reports {
+namespace tezra::lists {
 class ListMenuFrame;
 }
 namespace tezra::sheets {
@@ -81,8 +81,8 @@ public:
     QString listSortChoiceMulti() const;
     QString listSortChoiceSingle() const;
     // The list menu of a mode (Frame3, Frame9) and the sort order both of them set.
-    reports::ListMenuFrame *listMenu(ExamMode m) const { return m == ExamMode::Multi ? listMenuMulti_ : listMenuSingle_; }
-    const reports::ListSortOrder &listSortOrder() const { return listSortOrder_; }
+    lists::ListMenuFrame *listMenu(ExamMode m) const { return m == ExamMode::Multi ? listMenuMulti_ : listMenuSingle_; }
+    const lists::ListSortOrder &listSortOrder() const { return listSortOrder_; }
     // Places a frame at a position given in twips from the top left of the client area (the
     // toolbar included).
     void placeFrame(QWidget *frame, int leftTwips, int topTwips);
@@ -174,9 +174,9 @@ private:
     sheets::AnswerKeyFrame *keyFrameSingle_ = nullptr;
     sheets::SheetEditorFrame *sheetFrame_ = nullptr;
     QPointer<GeneralSettingsWindow> settingsWindow_;
-    reports::ListSortOrder listSortOrder_;
-    reports::ListMenuFrame *listMenuMulti_ = nullptr;
-    reports::ListMenuFrame *listMenuSingle_ = nullptr;
+    lists::ListSortOrder listSortOrder_;
+    lists::ListMenuFrame *listMenuMulti_ = nullptr;
+    lists::ListMenuFrame *listMenuSingle_ = nullptr;
 };
 
 } // namespace tezra::app

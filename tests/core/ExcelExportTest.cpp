@@ -2,8 +2,8 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "reports/ExcelExport.h"
-#include "reports/XlsxWorkbook.h"
+#include "lists/ExcelExport.h"
+#include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
@@ -34,7 +34,7 @@
 
 using namespace tezra;
 using namespace tezra::test;
-using reports::ColumnLetters;
+using lists::ColumnLetters;
 
 namespace {
 
@@ -153,14 +153,14 @@ protected:
 
     QString exportNow(const std::optional<QString> &index = QStringLiteral("der_KPS"))
     {
-        reports::ExcelExportOptions options;
+        lists::ExcelExportOptions options;
         options.outputFolder = output.path();
         options.pictureToPng = [this](const QString &path) {
             pictureAsked.append(path);
             QFile f(path);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         };
-        return reports::ExportAllCoursesToExcel(services, index, options);
+        return lists::ExportAllCoursesToExcel(services, index, options);
     }
 
     void writeLogo(const QByteArray &bytes)
@@ -504,9 +504,9 @@ TEST_F(ExcelExportTest, RefusalsMakeNoFile)
         QString message;
     };
     const QList<Case> cases{
-        {"no exam chosen", QString(), true, false, reports::messages::noExam()},
-        {"exam not evaluated", QStringLiteral("77"), false, false, reports::messages::notEvaluated()},
-        {"database missing", QStringLiteral("12"), true, true, reports::messages::notEvaluated()},
+        {"no exam chosen", QString(), true, false, lists::messages::noExam()},
+        {"exam not evaluated", QStringLiteral("77"), false, false, lists::messages::notEvaluated()},
+        {"database missing", QStringLiteral("12"), true, true, lists::messages::notEvaluated()},
     };
     evaluate(makeRows(3));
     for (const Case &c : cases) {
@@ -587,7 +587,7 @@ TEST_F(ExcelExportTest, FieldsTheResultsTableLacksLeaveTheirCellsEmpty)
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     for (int row = 9; row <= 10; ++row) {
         EXPECT_EQ(book.text(cellName(2, row)), rows[size_t(row - 9)].number);
-        for (int column : {3, 4, reports::sheet::totalColumn})
+        for (int column : {3, 4, lists::sheet::totalColumn})
             EXPECT_TRUE(book.value(cellName(column, row)).isNull()) << cellName(column, row).toStdString();
         EXPECT_EQ(book.number(cellName(5, row)), *rows[size_t(row - 9)].courses[1]);
     }
@@ -600,10 +600,10 @@ TEST_F(ExcelExportTest, AFileThatCannotBeWrittenIsToldWithItsPlace)
 {
     evaluate(makeRows(2));
     const QString missing = QDir(output.path()).filePath(QStringLiteral("yok"));
-    reports::ExcelExportOptions options;
+    lists::ExcelExportOptions options;
     options.outputFolder = missing;
 
-    EXPECT_TRUE(reports::ExportAllCoursesToExcel(services, std::nullopt, options).isEmpty());
+    EXPECT_TRUE(lists::ExportAllCoursesToExcel(services, std::nullopt, options).isEmpty());
 
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel dosyası yazılamadı: ") + missing))
@@ -621,7 +621,7 @@ TEST_F(ExcelExportTest, AWorkbookNothingCanOpenStaysWhereTheMessageSays)
 
     ASSERT_FALSE(path.isEmpty());
     EXPECT_EQ(launcher.opened, QStringList{path});
-    EXPECT_EQ(ui.messages(), QStringList{reports::messages::workbookNotOpened(path)});
+    EXPECT_EQ(ui.messages(), QStringList{lists::messages::workbookNotOpened(path)});
     EXPECT_TRUE(ui.messages()[0].contains(path));
     WorkbookReadBack book(path);
     ASSERT_TRUE(book.ok) << book.error.toStdString();
@@ -681,7 +681,7 @@ TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
     ASSERT_TRUE(dir.isValid());
     const QString given = dir.filePath(QStringLiteral("given.xlsx"));
     {
-        Result<std::unique_ptr<reports::XlsxWorkbook>> wb = reports::XlsxWorkbook::create(given);
+        Result<std::unique_ptr<lists::XlsxWorkbook>> wb = lists::XlsxWorkbook::create(given);
         ASSERT_TRUE(wb.ok());
         EXPECT_NE((*wb)->addWorksheet(QStringLiteral("Sayfa 1")), nullptr);
     }
@@ -689,7 +689,7 @@ TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
 
     // A sheet name the library refuses is the failure close() reports; no file is made.
     const QString refused = dir.filePath(QStringLiteral("refused.xlsx"));
-    Result<std::unique_ptr<reports::XlsxWorkbook>> wb = reports::XlsxWorkbook::create(refused);
+    Result<std::unique_ptr<lists::XlsxWorkbook>> wb = lists::XlsxWorkbook::create(refused);
     ASSERT_TRUE(wb.ok());
     EXPECT_EQ((*wb)->addWorksheet(QStringLiteral("a/b")), nullptr);
     EXPECT_FALSE((*wb)->ok());
@@ -701,7 +701,7 @@ TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
     // A place that cannot take a file (a folder of that name) fails at close and stays.
     const QString folder = dir.filePath(QStringLiteral("folder.xlsx"));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder.xlsx")));
-    Result<std::unique_ptr<reports::XlsxWorkbook>> blocked = reports::XlsxWorkbook::create(folder);
+    Result<std::unique_ptr<lists::XlsxWorkbook>> blocked = lists::XlsxWorkbook::create(folder);
     ASSERT_TRUE(blocked.ok());
     EXPECT_NE((*blocked)->addWorksheet(QStringLiteral("Sayfa 1")), nullptr);
     EXPECT_FALSE((*blocked)->close().ok());
@@ -780,7 +780,7 @@ TEST(XlsxWorkbookTest, AWholePartWhoseDataEndOnAReadBoundaryIsWhole)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(oneMemberArchive(stream, content));
         file.close();
-        const Status checked = reports::checkWrittenWorkbook(file.fileName());
+        const Status checked = lists::checkWrittenWorkbook(file.fileName());
         EXPECT_TRUE(checked.ok()) << checked.message().toStdString();
 
         // The same part cut short before its end mark is damaged.
@@ -788,7 +788,7 @@ TEST(XlsxWorkbookTest, AWholePartWhoseDataEndOnAReadBoundaryIsWhole)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(oneMemberArchive(stream, content));
         file.close();
-        EXPECT_FALSE(reports::checkWrittenWorkbook(file.fileName()).ok());
+        EXPECT_FALSE(lists::checkWrittenWorkbook(file.fileName()).ok());
         return;
     }
     FAIL() << "no stream of that shape found";

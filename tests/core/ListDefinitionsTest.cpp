@@ -3,8 +3,8 @@
 // routines do what the lists print.
 #include "data/StoredTables.h"
 #include "reporting/ReportLoader.h"
-#include "reports/ListCatalogue.h"
-#include "reports/ListHooks.h"
+#include "lists/ListCatalogue.h"
+#include "lists/ListHooks.h"
 #include "services/CurrentExamState.h"
 #include "support/Printers.h"
 
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace tezra;
-using namespace tezra::reports;
+using namespace tezra::lists;
 using tezra::reporting::ItemKind;
 using tezra::reporting::ReportDefinition;
 

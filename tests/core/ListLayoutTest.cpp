@@ -3,8 +3,8 @@
 // from 1, the averages once on the last page, the page numbers of the single-course lists
 // and the success percentages of TamListe.
 #include "reporting/ReportNumbers.h"
-#include "reports/ListData.h"
-#include "reports/ListDocument.h"
+#include "lists/ListData.h"
+#include "lists/ListDocument.h"
 #include "support/ListExam.h"
 #include "support/ProgramFolder.h"
 #include "support/Printers.h"
@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace tezra;
-using namespace tezra::reports;
+using namespace tezra::lists;
 using tezra::reporting::ReportBox;
 using tezra::reporting::ReportPage;
 

@@ -1,9 +1,9 @@
 // The sort order of the list menus, the texts each viewer sets and the opening of a list's
 // data with its refusals.
-#include "reports/ListCatalogue.h"
-#include "reports/ListData.h"
-#include "reports/ListFigures.h"
-#include "reports/ListSortOrder.h"
+#include "lists/ListCatalogue.h"
+#include "lists/ListData.h"
+#include "lists/ListFigures.h"
+#include "lists/ListSortOrder.h"
 #include "support/DataFixture.h"
 #include "support/ListExam.h"
 #include "support/ProgramFolder.h"
@@ -14,7 +14,7 @@
 #include <cmath>
 
 using namespace tezra;
-using namespace tezra::reports;
+using namespace tezra::lists;
 
 namespace {
 

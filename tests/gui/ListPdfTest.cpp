@@ -1,8 +1,8 @@
 // The lists written to PDF and read back with `pdftotext -layout`: what a user prints.
 #include "reporting/GuiReportPainter.h"
-#include "reports/GuiListLogo.h"
-#include "reports/ListData.h"
-#include "reports/ListDocument.h"
+#include "lists/GuiListLogo.h"
+#include "lists/ListData.h"
+#include "lists/ListDocument.h"
 #include "support/ListExam.h"
 #include "support/PdfText.h"
 #include "support/ProgramFolder.h"
@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace tezra;
-using namespace tezra::reports;
+using namespace tezra::lists;
 
 namespace {
 

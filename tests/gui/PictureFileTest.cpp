@@ -1,4 +1,4 @@
-#include "reports/GuiPictureFile.h"
+#include "lists/GuiPictureFile.h"
 #include "support/Printers.h"
 
 #include <QBuffer>
@@ -57,7 +57,7 @@ TEST(PictureFileTest, PicturesBecomePngAt96DotsPerInchWithEveryPixel)
         f.write(c.bytes);
         f.close();
 
-        const QByteArray png = reports::pictureFileAsPng(path);
+        const QByteArray png = lists::pictureFileAsPng(path);
 
         if (!c.picture) {
             EXPECT_TRUE(png.isEmpty()) << c.what;
@@ -69,6 +69,6 @@ TEST(PictureFileTest, PicturesBecomePngAt96DotsPerInchWithEveryPixel)
         EXPECT_EQ(back.dotsPerMeterX(), 3780) << c.what;
         EXPECT_EQ(back.dotsPerMeterY(), 3780) << c.what;
     }
-    EXPECT_TRUE(reports::pictureFileAsPng(QDir(dir.path()).filePath(QStringLiteral("missing.bmp"))).isEmpty());
-    EXPECT_TRUE(reports::pictureFileAsPng(dir.path()).isEmpty());
+    EXPECT_TRUE(lists::pictureFileAsPng(QDir(dir.path()).filePath(QStringLiteral("missing.bmp"))).isEmpty());
+    EXPECT_TRUE(lists::pictureFileAsPng(dir.path()).isEmpty());
 }

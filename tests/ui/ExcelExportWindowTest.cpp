@@ -6,7 +6,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "exams/ExamSelectorFrame.h"
-#include "reports/ListMenuFrame.h"
+#include "lists/ListMenuFrame.h"
 #include "services/DataStore.h"
 #include "support/ExamRows.h"
 #include "support/ProgramFolder.h"
@@ -117,7 +117,7 @@ TEST_F(ExcelExportWindowTest, TheWorkbookFollowsTheOrderTheLastListButtonLeft)
     ASSERT_EQ(w->examState().multiCourseExamNo, QStringLiteral("5"));
 
     w->findChild<QAction *>(QStringLiteral("karneliste"))->trigger();
-    reports::ListMenuFrame *frame = w->listMenu(ExamMode::Multi);
+    lists::ListMenuFrame *frame = w->listMenu(ExamMode::Multi);
     ASSERT_TRUE(frame->isVisible());
     auto *excel = frame->findChild<QPushButton *>(QStringLiteral("Command12"));
     auto *group5 = frame->findChild<QPushButton *>(QStringLiteral("Command9"));

@@ -2,8 +2,8 @@
 // exam selector, every button, and the viewers' one window per list.
 #include "app/MainWindow.h"
 #include "exams/ExamSelectorFrame.h"
-#include "reports/ListMenuFrame.h"
-#include "reports/ListViewerWindow.h"
+#include "lists/ListMenuFrame.h"
+#include "lists/ListViewerWindow.h"
 #include "support/FakeMainServices.h"
 #include "support/ListExam.h"
 #include "support/ProgramFolder.h"
@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace tezra;
-using namespace tezra::reports;
+using namespace tezra::lists;
 
 namespace {
 

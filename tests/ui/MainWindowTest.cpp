@@ -9,7 +9,7 @@
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
 #include "exams/SingleCourseConstantsWindow.h"
-#include "reports/ListMenuFrame.h"
+#include "lists/ListMenuFrame.h"
 #include "services/DataStore.h"
 #include "services/GeneralSettings.h"
 #include "sheets/AnswerKeyFrame.h"

@@ -3,14 +3,14 @@
 #include "base/Status.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
-#include "reports/ListCatalogue.h"
+#include "lists/ListCatalogue.h"
 
 #include <QString>
 
 #include <memory>
 #include <optional>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // What a viewer opens for its list: a connection of its own to the database of the list's
 // mode, the exam's results table in the order of the chosen index and, for the
@@ -30,4 +30,4 @@ struct ListData {
 Result<ListData> openListData(const ListKind &kind, const QString &programFolder, const QString &examNo,
                               const std::optional<QString> &sortIndex);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,9 +1,9 @@
-#include "reports/ListSortOrder.h"
+#include "lists/ListSortOrder.h"
 
 #include <array>
 #include <utility>
 
-namespace tezra::reports {
+namespace tezra::lists {
 namespace {
 
 struct SortChoice {
@@ -66,4 +66,4 @@ void SetSingleCourseListOrder(ListSortOrder &order, const QString &combo6Text)
     setOrder(order, kSingleCourse, combo6Text);
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

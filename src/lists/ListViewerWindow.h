@@ -2,9 +2,9 @@
 
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportPreviewWindow.h"
-#include "reports/ListCatalogue.h"
-#include "reports/ListData.h"
-#include "reports/ListSortOrder.h"
+#include "lists/ListCatalogue.h"
+#include "lists/ListData.h"
+#include "lists/ListSortOrder.h"
 
 
 #include <functional>
@@ -14,7 +14,7 @@ class clsDialog;
 struct CurrentExamState;
 }
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // What a list button hands the viewer of its list.
 struct ListRequest {
@@ -65,4 +65,4 @@ private:
     ListTexts texts_;
 };
 
-} // namespace tezra::reports
+} // namespace tezra::lists

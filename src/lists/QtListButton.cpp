@@ -1,9 +1,9 @@
-#include "reports/QtListButton.h"
+#include "lists/QtListButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 QtListButton::QtListButton(const QString &text, QWidget *parent) : QPushButton(text, parent) {}
 
@@ -20,4 +20,4 @@ void QtListButton::paintEvent(QPaintEvent *)
                    isEnabled(), caption, QPalette::ButtonText);
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

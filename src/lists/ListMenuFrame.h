@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/ExamMode.h"
-#include "reports/ListCatalogue.h"
-#include "reports/ListSortOrder.h"
+#include "lists/ListCatalogue.h"
+#include "lists/ListSortOrder.h"
 
 #include <QFrame>
 
@@ -15,7 +15,7 @@ namespace tezra {
 class MainServices;
 }
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // The list menu of one mode, shown inside the main window: Frame3 (multi-course) or Frame9
 // (single-course), with its sort choice (Combo2, Combo6) and one button per list. Both
@@ -50,4 +50,4 @@ private:
     std::function<void(const std::optional<QString> &)> excelExport_;
 };
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,8 +1,8 @@
-#include "reports/ListMenuFrame.h"
+#include "lists/ListMenuFrame.h"
 
 #include "base/UserInterface.h"
-#include "reports/ListViewerWindow.h"
-#include "reports/QtListButton.h"
+#include "lists/ListViewerWindow.h"
+#include "lists/QtListButton.h"
 #include "services/MainServices.h"
 #include "widgets/GuiFonts.h"
 #include "widgets/GuiModeColours.h"
@@ -10,7 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 
-namespace tezra::reports {
+namespace tezra::lists {
 namespace {
 
 enum class Action { List, SortOnly, Excel, Close };
@@ -163,4 +163,4 @@ void ListMenuFrame::closeMenu()
     hide();
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

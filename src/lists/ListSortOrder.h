@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // The sort choice of the lists: the name of the results-table index that orders the next
 // list and the spreadsheet export, and the choice's text as the lists print it after
@@ -27,4 +27,4 @@ const QStringList &singleCourseSortChoices();
 void SetMultiCourseListOrder(ListSortOrder &order, const QString &combo2Text);
 void SetSingleCourseListOrder(ListSortOrder &order, const QString &combo6Text);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,4 +1,4 @@
-#include "reports/ExcelExport.h"
+#include "lists/ExcelExport.h"
 
 #include "base/Clock.h"
 #include "base/KeyCodes.h"
@@ -7,8 +7,8 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "reports/ListCatalogue.h"
-#include "reports/XlsxWorkbook.h"
+#include "lists/ListCatalogue.h"
+#include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -23,7 +23,7 @@
 #include <cmath>
 #include <vector>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 std::array<QString, 81> ColumnLetters()
 {
@@ -470,4 +470,4 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     return path;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

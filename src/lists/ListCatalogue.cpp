@@ -1,11 +1,11 @@
-#include "reports/ListCatalogue.h"
+#include "lists/ListCatalogue.h"
 
 #include "base/TurkishText.h"
 #include "services/CurrentExamState.h"
 
 #include <array>
 
-namespace tezra::reports {
+namespace tezra::lists {
 namespace {
 
 constexpr const char16_t *kGroupNames[] = {u"Text6", u"Text8", u"Text10", u"Text11", u"Text12", u"Text13"};
@@ -111,4 +111,4 @@ ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const Q
     return texts;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,8 +1,8 @@
-#include "reports/GuiListLogo.h"
+#include "lists/GuiListLogo.h"
 
 #include <QPainter>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 QImage defaultListLogo()
 {
@@ -21,4 +21,4 @@ QImage defaultListLogo()
     return image;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,11 +1,11 @@
-#include "reports/ListFigures.h"
+#include "lists/ListFigures.h"
 
 #include "base/NumericValue.h"
 #include "reporting/ReportNumbers.h"
 
 #include <cmath>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 QString percentPatternText(double value)
 {
@@ -27,4 +27,4 @@ QString successPercentText(std::optional<double> average, QStringView countText)
     return percentPatternText(p);
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -2,7 +2,7 @@
 
 #include "base/Status.h"
 #include "reporting/ReportDocument.h"
-#include "reports/ListCatalogue.h"
+#include "lists/ListCatalogue.h"
 
 #include <QString>
 
@@ -13,7 +13,7 @@ namespace tezra::data {
 class Recordset;
 }
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // A list ready to show: its definition from the report folder of the program folder, the
 // rows of the results recordset in its current order (read once, only the fields the
@@ -24,4 +24,4 @@ Result<std::unique_ptr<reporting::ReportDocument>> makeListDocument(const ListKi
                                                                      const QString &programFolder,
                                                                      std::function<bool()> logoOnLists);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // The section routines of the list definitions, registered under the names the definitions
 // give them:
@@ -22,4 +22,4 @@ reporting::ReportHooks listHooks(const QString &programFolder, std::function<boo
 // The success percentages of TamListe, on the texts and averages of one footer printing.
 void setSuccessPercentages(reporting::SectionContext &footer);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,14 +1,14 @@
-#include "reports/ListViewerWindow.h"
+#include "lists/ListViewerWindow.h"
 
 #include "base/UserInterface.h"
-#include "reports/ListDocument.h"
+#include "lists/ListDocument.h"
 #include "services/CurrentExamState.h"
 
 #include <QPointer>
 
 #include <array>
 
-namespace tezra::reports {
+namespace tezra::lists {
 namespace {
 
 std::array<QPointer<ListViewerWindow>, listCount> &openWindows()
@@ -85,4 +85,4 @@ ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &reque
     return window;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,11 +1,11 @@
-#include "reports/ListData.h"
+#include "lists/ListData.h"
 
 #include "data/StoredTables.h"
 #include "services/DataStore.h"
 
 #include <QDir>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 Result<ListData> openListData(const ListKind &kind, const QString &programFolder, const QString &examNo,
                               const std::optional<QString> &sortIndex)
@@ -34,4 +34,4 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     return out;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -10,7 +10,7 @@ struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // One .xlsx file being written with libxlsxwriter. The library keeps the whole workbook
 // until close() writes the file; a workbook given up (destroyed without close()) writes
@@ -59,4 +59,4 @@ private:
 // What an lxw_error means, as the program tells it.
 QString xlsxErrorText(int error);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

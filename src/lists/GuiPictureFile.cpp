@@ -1,10 +1,10 @@
-#include "reports/GuiPictureFile.h"
+#include "lists/GuiPictureFile.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 QByteArray pictureFileAsPng(const QString &path)
 {
@@ -24,4 +24,4 @@ QByteArray pictureFileAsPng(const QString &path)
     return png;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

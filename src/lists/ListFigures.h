@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // The success percentage of one footer row of TamListe: q is the numeric value of the
 // text of the row's count box (0 for an empty box); with q above 0 it is the row's average
@@ -19,4 +19,4 @@ QString successPercentText(std::optional<double> average, QStringView countText)
 // 0.5 -> ",50", -3.125 -> "-3,13".
 QString percentPatternText(double value);
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,10 +1,10 @@
-#include "reports/ListDocument.h"
+#include "lists/ListDocument.h"
 
 #include "reporting/RecordsetRows.h"
 #include "reporting/ReportLoader.h"
-#include "reports/ListHooks.h"
+#include "lists/ListHooks.h"
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 Result<std::unique_ptr<reporting::ReportDocument>> makeListDocument(const ListKind &kind, data::Recordset &results,
                                                                      const ListTexts &texts,
@@ -26,4 +26,4 @@ Result<std::unique_ptr<reporting::ReportDocument>> makeListDocument(const ListKi
     return document;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

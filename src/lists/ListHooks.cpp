@@ -1,12 +1,12 @@
-#include "reports/ListHooks.h"
+#include "lists/ListHooks.h"
 
-#include "reports/ListCatalogue.h"
-#include "reports/ListFigures.h"
+#include "lists/ListCatalogue.h"
+#include "lists/ListFigures.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace tezra::reports {
+namespace tezra::lists {
 namespace {
 
 // The average boxes of the footer of TamListe, courses 1 to 12 and then the total, and
@@ -48,4 +48,4 @@ reporting::ReportHooks listHooks(const QString &programFolder, std::function<boo
     return hooks;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -21,7 +21,7 @@ class Recordset;
 // a header block, the course names and question counts, one row per results row (number,
 // name, correct, wrong and score of each course, total score), a row of averages, laid out
 // for landscape printing at 77 %.
-namespace tezra::reports {
+namespace tezra::lists {
 
 // Names of the sheet columns: entry n (1 to 78) names column n, "A" to "Z", "AA" to "AZ",
 // "BA" to "BZ"; entries 0, 79 and 80 are empty.
@@ -88,4 +88,4 @@ QString workbookNotOpened(const QString &path);
 QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QString> &sortIndex,
                                 const ExcelExportOptions &options = {});
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // A push button whose caption breaks into lines at its blanks when it is wider than the
 // button, as the tall buttons of the list menus need. The access key of the caption works
@@ -16,4 +16,4 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -1,4 +1,4 @@
-#include "reports/XlsxWorkbook.h"
+#include "lists/XlsxWorkbook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +8,7 @@
 
 #include <algorithm>
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 namespace {
 
@@ -264,4 +264,4 @@ Status XlsxWorkbook::close()
     return written;
 }
 
-} // namespace tezra::reports
+} // namespace tezra::lists

@@ -12,7 +12,7 @@ namespace tezra {
 struct CurrentExamState;
 }
 
-namespace tezra::reports {
+namespace tezra::lists {
 
 // The ten lists that the two list menus show, each with a viewer window of its own.
 enum class ListId { GYGKListe, EBListe, Liste3, Liste4, TamListe, TamListe2, TamListe3, TamListe4, ListeD, ListeDNo };
@@ -58,4 +58,4 @@ QString listTitle(ExamMode mode, const QString &examDate, const QString &examNo)
 // The count objects of TamListe: course 1 to 12, then the total (Text36 ... Text48).
 const QList<QString> &footerCountObjects();
 
-} // namespace tezra::reports
+} // namespace tezra::lists
