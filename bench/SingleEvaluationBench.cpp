@@ -14,11 +14,11 @@
 #include "evaluation/EvaluationCommand.h"
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
 #include "evaluation/SingleCourseEvaluation.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
+#include "services/LongRun.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 

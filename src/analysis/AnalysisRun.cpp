@@ -7,9 +7,9 @@
 #include "data/RowWriter.h"
 #include "data/SqlValues.h"
 #include "data/StoredTables.h"
-#include "evaluation/LongRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
+#include "services/LongRun.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 
@@ -53,7 +53,7 @@ const QStringList &frekansFields()
     return fields;
 }
 
-// The analysis of one mode as a long run (evaluation/LongRun.h): its phases in the order
+// The analysis of one mode as a long run (services/LongRun.h): its phases in the order
 // they run, then the one exit, which commits the transaction (or rolls it back and tells why),
 // restores the pointer, unlocks the menus and hides the progress display.
 class AnalysisRun {
@@ -72,7 +72,7 @@ public:
     // Whether the analysis succeeded: false after a refusal, and when nothing of it is stored.
     bool run()
     {
-        evaluation::runPhases(*this, exit_, &AnalysisRun::checkExam, &AnalysisRun::emptyFrekans,
+        runPhases(*this, exit_, &AnalysisRun::checkExam, &AnalysisRun::emptyFrekans,
                               &AnalysisRun::openResults, &AnalysisRun::countMarks, &AnalysisRun::storeRows);
         return succeeded_ && !notStored_;
     }
@@ -196,13 +196,13 @@ private:
     MainServices &services_;
     DataStore &store_;
     ExamMode mode_;
-    evaluation::ProgressSteps steps_;
+    ProgressSteps steps_;
     Recordset *frekans_ = nullptr;
     std::optional<QuestionAnalysis> analysis_;
     int resultCount_ = 0;
     bool succeeded_ = true; // AnalysisSucceeded
     bool notStored_ = false;
-    evaluation::LongRun exit_; // last: its exit runs before the members above are gone
+    LongRun exit_; // last: its exit runs before the members above are gone
 };
 
 bool analyze(MainServices &services, ExamMode mode)

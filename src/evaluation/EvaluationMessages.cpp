@@ -64,9 +64,4 @@ QString notStored(const QString &reason)
                             "yazılabildiğini denetleyip tekrar değerlendirin.");
 }
 
-QString refusedValue(const QString &value, const QString &reason)
-{
-    return QStringLiteral("\"%1\" yazılamadı (%2)").arg(value.trimmed(), reason);
-}
-
 } // namespace tezra::evaluation::messages

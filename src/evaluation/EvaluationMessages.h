@@ -34,8 +34,6 @@ QString sheetsTableUnavailable(const QString &reason);
 // The results could not be stored (a write refused, the database not writable, the commit
 // failed): why, and that nothing of the run was kept.
 QString notStored(const QString &reason);
-// A refused write: the value, then the reason (which names the field).
-QString refusedValue(const QString &value, const QString &reason);
 } // namespace messages
 
 } // namespace tezra::evaluation

@@ -7,16 +7,17 @@
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
-#include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
-#include "evaluation/ResultsRun.h"
+#include "evaluation/ExamRowLookups.h"
 #include "evaluation/Grading.h"
+#include "evaluation/GradingRules.h"
 #include "evaluation/MultiCourseGrading.h"
 #include "evaluation/MultiCourseReaderFile.h"
 #include "evaluation/NamesWorkbook.h"
+#include "evaluation/ResultsRun.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
+#include "services/LongRun.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 #include "sheets/SheetLayout.h"
@@ -102,7 +103,7 @@ public:
     {
     }
 
-    // The phases in their order (LongRun.h).
+    // The phases in their order (services/LongRun.h).
     void run()
     {
         runPhases(*this, run_, &MultiCourseRun::readConstants, &MultiCourseRun::readInputs,

@@ -5,7 +5,7 @@
 #include "base/SettingsFiles.h"
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 
 #include <QFile>
 

@@ -5,13 +5,14 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
+#include "evaluation/ExamRowLookups.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
 
 namespace tezra::evaluation {
 
 ResultsRun::ResultsRun(MainServices &services, QString &readerFilePath)
-    : run_(services), services_(services), readerFilePath_(readerFilePath), store_(services.store())
+    : run_(services, messages::notStored, messages::databaseBusy), services_(services), readerFilePath_(readerFilePath), store_(services.store())
 {
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ExamMode.h"
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,10 +14,14 @@ namespace tezra {
 class DataStore;
 } // namespace tezra
 
+namespace tezra::data {
+class Recordset;
+} // namespace tezra::data
+
 namespace tezra::evaluation {
 
 // What the two evaluations share: the long run and what it writes through, and the steps that
-// both take the same way. An evaluation derives from it and adds its phases (LongRun.h).
+// both take the same way. An evaluation derives from it and adds its phases (services/LongRun.h).
 class ResultsRun {
 protected:
     ResultsRun(MainServices &services, QString &readerFilePath);

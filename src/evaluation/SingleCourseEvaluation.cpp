@@ -11,13 +11,14 @@
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
-#include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
-#include "evaluation/ResultsRun.h"
+#include "evaluation/ExamRowLookups.h"
 #include "evaluation/Grading.h"
+#include "evaluation/GradingRules.h"
+#include "evaluation/ResultsRun.h"
 #include "exams/StoredValues.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
+#include "services/LongRun.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 #include "sheets/SheetLayout.h"
@@ -236,7 +237,7 @@ std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std:
 
 namespace {
 
-// The single-course evaluation as a long run (LongRun.h): its phases in the order they run.
+// The single-course evaluation as a long run (services/LongRun.h): its phases in the order they run.
 class SingleCourseRun : ResultsRun {
 public:
     SingleCourseRun(MainServices &services, QString &readerFilePath)

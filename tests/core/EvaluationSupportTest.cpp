@@ -1,14 +1,15 @@
 // What both evaluations share: position grading, progress steps, constants phase and exit.
 #include "evaluation/EvaluationMessages.h"
+#include "evaluation/ExamRowLookups.h"
 #include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 
 #include "base/KeyCodes.h"
 #include "evaluation/Grading.h"
 #include "support/DataFixture.h"
 #include "support/FakeMainServices.h"
-#include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
+#include "support/ScriptedUserInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -133,7 +134,7 @@ TEST_F(EvaluationPhases, TheExitCommitsThenRestoresPointerMenusAndDisplay)
     services.lockMainMenus();
     ui.setBusy(true);
     {
-        LongRun run(services);
+        LongRun run(services, messages::notStored, messages::databaseBusy);
         ASSERT_TRUE(run.beginWriting(db));
         ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
         run.complete(QStringLiteral("bitti"));
@@ -157,7 +158,7 @@ TEST_F(EvaluationPhases, TheExitCommitsThenRestoresPointerMenusAndDisplay)
     // Without a transaction of its own the exit only restores, also when the run object
     // goes out of scope without finish().
     services.lockMainMenus();
-    { LongRun run(services); }
+    { LongRun run(services, messages::notStored, messages::databaseBusy); }
     EXPECT_FALSE(services.locked);
     EXPECT_EQ(services.calls.back(), QStringLiteral("progress hide"));
 }
@@ -196,7 +197,7 @@ TEST_F(EvaluationPhases, TheExitKeepsTheWritesOnlyWhenNoneWasRefused)
         services.statusText.clear();
         ASSERT_TRUE(db->execute(QStringLiteral("DELETE FROM sabit")).ok());
         {
-            LongRun run(services);
+            LongRun run(services, messages::notStored, messages::databaseBusy);
             ASSERT_TRUE(run.beginWriting(db));
             ASSERT_TRUE(test::addValues(*sabit(), {{QStringLiteral("S_NO"), QStringLiteral("6")}}));
             c.act(run, *sabit());

@@ -2,7 +2,7 @@
 
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 
 #include "support/Printers.h"
 

@@ -8,16 +8,16 @@
 #include "evaluation/EvaluationCommand.h"
 #include "evaluation/EvaluationMessages.h"
 #include "evaluation/GradingRules.h"
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
 #include "support/FakeMainServices.h"
 #include "support/KilledRun.h"
+#include "support/Printers.h"
 #include "support/ReadOnlyDatabase.h"
 #include "support/RefusedWrites.h"
 #include "support/ScriptedUserInterface.h"
-#include "support/Printers.h"
 
 #include <QFile>
 

@@ -11,18 +11,14 @@
 #include <memory>
 #include <optional>
 
-namespace tezra {
-class MainServices;
-class ProgressDisplay;
-} // namespace tezra
-
 namespace tezra::data {
 class Database;
-class Recordset;
 class RowWriter;
 } // namespace tezra::data
 
-// The shape of a long run over an exam's data (each evaluation, the question analysis).
+// The shape of a long run over an exam's data (each evaluation, the question analysis): the
+// run's exit, its progress and the refill of a whole table. The feature that runs it brings
+// its own messages.
 //
 // A run is a class with a LongRun member and phases: member functions that return whether
 // the run goes on. runPhases() calls them in order until one stops, then the exit. The exit
@@ -36,7 +32,10 @@ class RowWriter;
 //     commit has succeeded, so a run that stored nothing never reports itself complete;
 //   - the mouse pointer is restored, the menus unlocked, the progress display hidden.
 // The phases themselves tell the operator why they stop; the exit adds only what it finds.
-namespace tezra::evaluation {
+namespace tezra {
+
+class MainServices;
+class ProgressDisplay;
 
 // The progress of one pass: begin() sets the step total, resets the count and starts the
 // display; step() adds one and shows the percentage. The display is painted again, and the
@@ -56,22 +55,11 @@ private:
     QElapsedTimer sinceEvents_;
 };
 
-// The constants phase: selects the index S_NO of sabit and seeks the exam's row. When the
-// table is empty or holds no row for the exam, shows the message, runs the command "&Sabit
-// bilgiler" and returns false; when the table cannot be read (another program holds the
-// database), says that the database is in use and returns false; otherwise the row is current.
-bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo);
-
-// The exam's row of Cevap through its index S_No, or false when the table is empty or has
-// none (the caller shows messages::checkKeys()).
-bool findExamKeys(data::Recordset *cevap, const QString &examNo);
-
 class LongRun {
 public:
     // notStored builds the message of a run whose writes were not kept, from the reason; busy
-    // the message of a database another program is writing (both the evaluation's by default).
-    explicit LongRun(MainServices &services, std::function<QString(const QString &)> notStored = {},
-                     std::function<QString()> busy = {});
+    // the message of a database another program is writing.
+    LongRun(MainServices &services, std::function<QString(const QString &)> notStored, std::function<QString()> busy);
     ~LongRun() { finish(); }
     LongRun(const LongRun &) = delete;
     LongRun &operator=(const LongRun &) = delete;
@@ -148,4 +136,4 @@ void runPhases(Run &run, LongRun &exit, Phases... phases)
     exit.finish();
 }
 
-} // namespace tezra::evaluation
+} // namespace tezra

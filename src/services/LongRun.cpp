@@ -1,15 +1,22 @@
-#include "evaluation/LongRun.h"
+#include "services/LongRun.h"
 
 #include "base/UserInterface.h"
 #include "data/Database.h"
-#include "data/Recordset.h"
 #include "data/RowWriter.h"
-#include "evaluation/EvaluationMessages.h"
-#include "exams/StoredValues.h"
 #include "services/MainServices.h"
 #include "services/ProgressDisplay.h"
 
-namespace tezra::evaluation {
+namespace tezra {
+
+namespace {
+
+// A refused write: the value, then the reason (which names the field).
+QString refusedValue(const QString &value, const QString &reason)
+{
+    return QStringLiteral("\"%1\" yazılamadı (%2)").arg(value.trimmed(), reason);
+}
+
+} // namespace
 
 void ProgressSteps::begin(double total)
 {
@@ -45,39 +52,9 @@ void ProgressSteps::step()
     }
 }
 
-bool findExamConstants(MainServices &services, data::Recordset *sabit, const QString &examNo)
-{
-    bool tableEmpty = true;
-    if (sabit && sabit->isOpen()) {
-        sabit->setIndex(QStringLiteral("S_NO")).ignore();
-        // A read that fails (another program holding the database) is no missing row: the
-        // constants editor would open on a table it cannot read either.
-        const Result<int> rows = sabit->countRows();
-        Status sought = rows ? Status::success() : rows.status();
-        tableEmpty = rows && rows.value() == 0;
-        if (sought && !tableEmpty)
-            sought = sabit->seek({examNo});
-        if (!sought) {
-            ui().message(messages::databaseInUse());
-            return false;
-        }
-        if (!tableEmpty && !sabit->noMatch() && sabit->hasCurrent())
-            return true;
-    }
-    ui().message(messages::noConstants(tableEmpty));
-    services.sabit_Click();
-    return false;
-}
-
-bool findExamKeys(data::Recordset *cevap, const QString &examNo)
-{
-    return exams::seekExamRow(cevap, QStringLiteral("S_No"), examNo);
-}
-
 LongRun::LongRun(MainServices &services, std::function<QString(const QString &)> notStored,
                  std::function<QString()> busy)
-    : services_(services), notStored_(notStored ? std::move(notStored) : messages::notStored),
-      busy_(busy ? std::move(busy) : messages::databaseBusy)
+    : services_(services), notStored_(std::move(notStored)), busy_(std::move(busy))
 {
 }
 
@@ -110,7 +87,7 @@ bool LongRun::wrote(const Status &written, const QVariant &value)
         return false;
     if (written)
         return true;
-    refusal_ = value.isValid() ? messages::refusedValue(value.toString(), written.message()) : written.message();
+    refusal_ = value.isValid() ? refusedValue(value.toString(), written.message()) : written.message();
     return false;
 }
 
@@ -119,7 +96,7 @@ bool LongRun::wrote(const data::RowWriter &writer, const Status &added)
     if (refusal_)
         return false;
     if (const std::optional<data::Refusal> &r = writer.refusal()) {
-        refusal_ = r->field.isEmpty() ? r->message : messages::refusedValue(r->value.toString(), r->message);
+        refusal_ = r->field.isEmpty() ? r->message : refusedValue(r->value.toString(), r->message);
         return false;
     }
     return wrote(added);
@@ -198,4 +175,4 @@ void LongRun::finish()
     services_.progressDisplay().hide();
 }
 
-} // namespace tezra::evaluation
+} // namespace tezra
