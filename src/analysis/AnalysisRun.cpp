@@ -4,6 +4,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/ResultsTable.h"
 #include "data/RowWriter.h"
 #include "data/SqlValues.h"
 #include "data/StoredTables.h"
@@ -141,9 +142,9 @@ private:
         if (resultCount_ == 0)
             return true;
         const bool multi = mode_ == ExamMode::Multi;
-        const int booklet = results.fieldPosition(multi ? QStringLiteral("E_KT") : QStringLiteral("E_Kt"));
-        const int answers = results.fieldPosition(multi ? QStringLiteral("E_CEVSOS") : QStringLiteral("E_CevSos"));
-        const int rank = multi ? results.fieldPosition(QStringLiteral("der_KPS")) : -1;
+        const int booklet = results.fieldPosition(data::results::booklet);
+        const int answers = results.fieldPosition(data::results::answers);
+        const int rank = multi ? results.fieldPosition(data::results::multi::totalRank) : -1;
         steps_.begin(resultCount_);
         Status s = results.moveFirst();
         while (s.ok() && !results.eof()) {

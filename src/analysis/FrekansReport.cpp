@@ -5,9 +5,7 @@
 #include "reporting/RecordsetRows.h"
 #include "reporting/ReportLoader.h"
 #include "services/CurrentExamState.h"
-#include "services/DataStore.h"
-
-#include <QDir>
+#include "services/OwnConnection.h"
 
 #include <algorithm>
 #include <numeric>
@@ -60,9 +58,8 @@ FrekansTexts frekansTexts(ExamMode mode, const CurrentExamState &state)
     const bool multi = mode == ExamMode::Multi;
     FrekansTexts t;
     t.text7 = multi ? state.institutionNameMulti : state.institutionNameSingle;
-    t.text14 = (multi ? state.examDateMulti : state.examDateSingle) + QStringLiteral(" Tarihinde yapılan ")
-               + text::trimBlanks(state.examNo(mode))
-               + (multi ? QStringLiteral(" numaralı Sınav") : QStringLiteral(" numaralı Ders Başarı Sınavı"));
+    t.text14 = examTitleLine(multi ? state.examDateMulti : state.examDateSingle, state.examNo(mode),
+                             multi ? QStringLiteral("Sınav") : QStringLiteral("Ders Başarı Sınavı"));
     return t;
 }
 
@@ -110,19 +107,15 @@ Result<FrekansReport> loadFrekansReport(const QString &programFolder, ExamMode m
     FrekansReport report;
     std::shared_ptr<const reporting::RowSource> rows =
         std::make_shared<reporting::TableRowSource>(QStringList(), QVector<QVariantList>());
-    const QString file = mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase;
-    // Each step that fails leaves the report without rows; the rest still runs.
-    Result<std::unique_ptr<data::Database>> db = data::Database::open(QDir(programFolder).filePath(file));
-    if (db) {
-        report.db = db.take();
-        Result<std::unique_ptr<data::Recordset>> frekans = report.db->openTable(QStringLiteral("frekans"));
-        if (frekans && (*frekans)->setIndex(QStringLiteral("Kitap")).ok()) {
-            Result<std::shared_ptr<reporting::RecordsetRows>> read =
-                reporting::RecordsetRows::read(**frekans, definition->fieldNames());
-            if (read)
-                rows = std::make_shared<PrintedRows>(read.take());
-        }
+    // A step that fails leaves the report without rows; the rest still runs.
+    OwnTable frekans = openOwnTable(programFolder, mode, QStringLiteral("frekans"), QStringLiteral("Kitap"));
+    if (frekans.ok()) {
+        Result<std::shared_ptr<reporting::RecordsetRows>> read =
+            reporting::RecordsetRows::read(*frekans.table, definition->fieldNames());
+        if (read)
+            rows = std::make_shared<PrintedRows>(read.take());
     }
+    report.db = std::move(frekans.db);
     report.document = std::make_shared<reporting::ReportDocument>(definition.take(), std::move(rows));
     const FrekansTexts texts = frekansTexts(mode, state);
     report.document->setText(QStringLiteral("Text7"), texts.text7);

@@ -1,6 +1,7 @@
 #include "data/StoredTables.h"
 
 #include "data/Recordset.h"
+#include "data/ResultsTable.h"
 
 #include <functional>
 
@@ -8,22 +9,6 @@ namespace tezra::data {
 namespace {
 
 using F = FieldDef;
-
-QList<FieldDef> courseFields(const QStringList &stems)
-{
-    QList<FieldDef> fields;
-    for (const QString &stem : stems) {
-        fields.append(F::single(QStringLiteral("E_") + stem + u'D'));
-        fields.append(F::single(QStringLiteral("E_") + stem + u'Y'));
-        fields.append(F::single(QStringLiteral("E_") + stem + u'N'));
-    }
-    return fields;
-}
-
-IndexDef single(const QString &name)
-{
-    return IndexDef{name, {name}};
-}
 
 Status runSteps(std::initializer_list<std::function<Status()>> steps)
 {
@@ -35,90 +20,6 @@ Status runSteps(std::initializer_list<std::function<Status()>> steps)
 }
 
 } // namespace
-
-const QStringList &multiCourseStems()
-{
-    static const QStringList stems = [] {
-        QStringList s{QStringLiteral("TUR"), QStringLiteral("MAT"), QStringLiteral("ITA"), QStringLiteral("COG"),
-                      QStringLiteral("TKU"), QStringLiteral("TYU"), QStringLiteral("GEL"), QStringLiteral("OGR"),
-                      QStringLiteral("REH"), QStringLiteral("PRO"), QStringLiteral("OGY"), QStringLiteral("OLC")};
-        for (int k = 13; k <= 30; ++k)
-            s.append(QStringLiteral("d%1").arg(k));
-        return s;
-    }();
-    return stems;
-}
-
-const QList<FieldDef> &multiCourseResultsFields()
-{
-    static const QList<FieldDef> fields = [] {
-        QList<FieldDef> f{F::text(QStringLiteral("s_no"), 4),       F::text(QStringLiteral("E_Adi"), 20),
-                          F::text(QStringLiteral("E_Grno"), 10),    F::single(QStringLiteral("E_GYD")),
-                          F::single(QStringLiteral("E_GYY")),       F::single(QStringLiteral("E_GYN")),
-                          F::single(QStringLiteral("E_GKD")),       F::single(QStringLiteral("E_GKY")),
-                          F::single(QStringLiteral("E_GKN")),       F::single(QStringLiteral("E_EBD")),
-                          F::single(QStringLiteral("E_EBY")),       F::single(QStringLiteral("E_EBN")),
-                          F::single(QStringLiteral("E_GYPUAN")),    F::single(QStringLiteral("E_GKPUAN")),
-                          F::single(QStringLiteral("E_EBPUAN")),    F::single(QStringLiteral("E_KPPUAN"))};
-        f += courseFields(multiCourseStems().mid(0, 12));
-        f += {F::single(QStringLiteral("E_ASP")),      F::single(QStringLiteral("der_GYE")),
-              F::single(QStringLiteral("der_GKU")),    F::single(QStringLiteral("der_EBI")),
-              F::single(QStringLiteral("der_KPS")),    F::text(QStringLiteral("E_CEVSOS"), 250),
-              F::single(QStringLiteral("tt")),         F::text(QStringLiteral("E_KT"), 1)};
-        f += courseFields(multiCourseStems().mid(12));
-        return f;
-    }();
-    return fields;
-}
-
-const QList<IndexDef> &multiCourseResultsIndexes()
-{
-    static const QList<IndexDef> indexes{
-        single(QStringLiteral("E_Adi")),   single(QStringLiteral("E_GYPUAN")), single(QStringLiteral("E_GKPUAN")),
-        single(QStringLiteral("E_EBPUAN")), single(QStringLiteral("E_KPPUAN")), single(QStringLiteral("der_GYE")),
-        single(QStringLiteral("der_GKU")), single(QStringLiteral("der_EBI")),  single(QStringLiteral("der_KPS")),
-        IndexDef{QStringLiteral("Numara"), {QStringLiteral("E_Grno")}}};
-    return indexes;
-}
-
-const QList<FieldDef> &singleCourseResultsFields()
-{
-    static const QList<FieldDef> fields = [] {
-        QList<FieldDef> f{F::text(QStringLiteral("s_no"), 4),    F::text(QStringLiteral("E_Adi"), 20),
-                          F::text(QStringLiteral("E_Grno"), 11), F::text(QStringLiteral("E_KT"), 1),
-                          F::single(QStringLiteral("E_FD")),     F::single(QStringLiteral("E_FY")),
-                          F::single(QStringLiteral("E_FN")),     F::single(QStringLiteral("E_SD")),
-                          F::single(QStringLiteral("E_SY")),     F::single(QStringLiteral("E_SN")),
-                          F::single(QStringLiteral("E_FENPUAN")), F::single(QStringLiteral("E_SOSPUAN")),
-                          F::single(QStringLiteral("E_EAPUAN"))};
-        f += courseFields({QStringLiteral("MAT"), QStringLiteral("FIZ"), QStringLiteral("KIM"), QStringLiteral("BIY"),
-                           QStringLiteral("TUR"), QStringLiteral("TAR"), QStringLiteral("COG"), QStringLiteral("FEL")});
-        f += {F::single(QStringLiteral("der_fen")),   F::single(QStringLiteral("der_sos")),
-              F::single(QStringLiteral("der_ea")),    F::single(QStringLiteral("gder_fen")),
-              F::single(QStringLiteral("gder_sos")),  F::single(QStringLiteral("gder_ea")),
-              F::text(QStringLiteral("E_CEVFEN"), 100), F::text(QStringLiteral("E_CEVSOS"), 100),
-              F::single(QStringLiteral("tt")),        F::single(QStringLiteral("E_FENALAN")),
-              F::single(QStringLiteral("E_SOSALAN")), F::single(QStringLiteral("E_EAALAN")),
-              F::single(QStringLiteral("E_FENAD")),   F::single(QStringLiteral("E_SOSAD")),
-              F::single(QStringLiteral("E_EAAD")),    F::text(QStringLiteral("E_DERNO"), 5)};
-        return f;
-    }();
-    return fields;
-}
-
-const QList<IndexDef> &singleCourseResultsIndexes()
-{
-    static const QList<IndexDef> indexes{
-        single(QStringLiteral("E_Adi")), single(QStringLiteral("E_SOSPUAN")), single(QStringLiteral("E_DERNO")),
-        single(QStringLiteral("der_sos")),
-        IndexDef{QStringLiteral("GrupSos"), {QStringLiteral("E_Grno"), QStringLiteral("der_sos")}}};
-    return indexes;
-}
-
-QString resultsTableName(const QString &examNumber)
-{
-    return QStringLiteral("oss") + examNumber;
-}
 
 static Status createTableWithIndexes(Database &db, const QString &name, const QList<FieldDef> &fields,
                                      const QList<IndexDef> &indexes)
@@ -144,12 +45,12 @@ Status CreateSingleCourseResultsTable(Database &db, const QString &tableName)
 
 void EnsureNumberIndex(Database &db, const QString &tableName)
 {
-    db.createIndex(tableName, IndexDef{QStringLiteral("Numara"), {QStringLiteral("E_Grno")}}).ignore();
+    db.createIndex(tableName, results::multi::numberIndexDef()).ignore();
 }
 
 Status CreateBookletScoreIndex(Database &db, const QString &tableName)
 {
-    return db.createIndex(tableName, IndexDef{QStringLiteral("kit"), {QStringLiteral("E_KT"), QStringLiteral("der_KPS")}});
+    return db.createIndex(tableName, results::multi::bookletRankIndexDef());
 }
 
 void UpgradeExamDatabase(Database &multi)

@@ -2,24 +2,12 @@
 
 #include "base/Status.h"
 #include "data/Database.h"
+#include "data/ResultsTable.h"
 #include "data/Schema.h"
 
 #include <memory>
 
 namespace tezra::data {
-
-// Stems of the result fields of course slots 1 to 30 ("TUR" ... "OLC", "d13" ... "d30"):
-// slot k has E_<stem>D (correct), E_<stem>Y (wrong) and E_<stem>N (score).
-const QStringList &multiCourseStems();
-// Layout of the multi-course results table: 114 fields and the ten indexes made at creation.
-const QList<FieldDef> &multiCourseResultsFields();
-const QList<IndexDef> &multiCourseResultsIndexes();
-// Layout of the single-course results table: 53 fields and five indexes.
-const QList<FieldDef> &singleCourseResultsFields();
-const QList<IndexDef> &singleCourseResultsIndexes();
-
-// Name of the results table of an exam: "oss" followed directly by the number.
-QString resultsTableName(const QString &examNumber);
 
 // Creates a results table. Stops at the first failing step and returns that failure; the
 // steps before it stay done (the table may then exist without its later indexes).

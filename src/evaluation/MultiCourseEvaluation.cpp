@@ -4,6 +4,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/ResultsTable.h"
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
@@ -32,47 +33,45 @@ namespace tezra::evaluation {
 namespace {
 
 using data::Recordset;
+namespace results = data::results;
 
 const QString dialogTitle = QStringLiteral("Dosya Aç");
 
 // The fields that the evaluation writes in a results table, and their columns in the row
 // writer; -1 for a field the table lacks, which every row leaves out.
 struct ResultsFields {
+    using GroupFigure = results::multi::GroupFigure;
+    using CourseFigure = results::CourseFigure;
+
     static QStringList names()
     {
-        QStringList f{QStringLiteral("s_no"),     QStringLiteral("E_Adi"),    QStringLiteral("E_KT"),
-                      QStringLiteral("E_Grno"),   QStringLiteral("E_CEVSOS"), QStringLiteral("E_KPPUAN"),
-                      QStringLiteral("der_KPS")};
-        for (const char16_t *group : {u"GY", u"GK", u"EB"}) {
-            const QString stem = QStringLiteral("E_") + QString::fromUtf16(group);
-            f += {stem + u'D', stem + u'Y', stem + QStringLiteral("PUAN")};
+        QStringList f{results::examNo, results::name,          results::booklet,         results::number,
+                      results::answers, results::multi::total, results::multi::totalRank};
+        for (int g = 0; g < CourseGroups; ++g) {
+            for (GroupFigure figure : {GroupFigure::Correct, GroupFigure::Wrong, GroupFigure::Score})
+                f.append(results::multi::groupField(g, figure));
         }
-        for (const QString &course : data::multiCourseStems()) {
-            const QString stem = QStringLiteral("E_") + course;
-            f += {stem + u'D', stem + u'Y', stem + u'N'};
+        for (int k = 1; k <= CourseSlots; ++k) {
+            for (CourseFigure figure : {CourseFigure::Correct, CourseFigure::Wrong, CourseFigure::Score})
+                f.append(results::multi::courseField(k, figure));
         }
         return f;
     }
 
     explicit ResultsFields(const data::RowWriter &w)
-        : examNo(w.column(QStringLiteral("s_no"))), name(w.column(QStringLiteral("E_Adi"))),
-          booklet(w.column(QStringLiteral("E_KT"))), number(w.column(QStringLiteral("E_Grno"))),
-          graded(w.column(QStringLiteral("E_CEVSOS"))), total(w.column(QStringLiteral("E_KPPUAN"))),
-          rank(w.column(QStringLiteral("der_KPS")))
+        : examNo(w.column(results::examNo)), name(w.column(results::name)), booklet(w.column(results::booklet)),
+          number(w.column(results::number)), graded(w.column(results::answers)),
+          total(w.column(results::multi::total)), rank(w.column(results::multi::totalRank))
     {
-        static const char16_t *groups[] = {u"GY", u"GK", u"EB"};
         for (int g = 0; g < CourseGroups; ++g) {
-            const QString stem = QStringLiteral("E_") + QString::fromUtf16(groups[g]);
-            groupCorrect[std::size_t(g)] = w.column(stem + u'D');
-            groupWrong[std::size_t(g)] = w.column(stem + u'Y');
-            groupScore[std::size_t(g)] = w.column(stem + QStringLiteral("PUAN"));
+            groupCorrect[std::size_t(g)] = w.column(results::multi::groupField(g, GroupFigure::Correct));
+            groupWrong[std::size_t(g)] = w.column(results::multi::groupField(g, GroupFigure::Wrong));
+            groupScore[std::size_t(g)] = w.column(results::multi::groupField(g, GroupFigure::Score));
         }
-        const QStringList &stems = data::multiCourseStems();
         for (int k = 0; k < CourseSlots; ++k) {
-            const QString stem = QStringLiteral("E_") + stems.at(k);
-            correct[std::size_t(k)] = w.column(stem + u'D');
-            wrong[std::size_t(k)] = w.column(stem + u'Y');
-            score[std::size_t(k)] = w.column(stem + u'N');
+            correct[std::size_t(k)] = w.column(results::multi::courseField(k + 1, CourseFigure::Correct));
+            wrong[std::size_t(k)] = w.column(results::multi::courseField(k + 1, CourseFigure::Wrong));
+            score[std::size_t(k)] = w.column(results::multi::courseField(k + 1, CourseFigure::Score));
         }
     }
 

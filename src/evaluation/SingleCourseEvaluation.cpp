@@ -8,6 +8,7 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/ResultsTable.h"
 #include "data/RowWriter.h"
 #include "data/StoredTables.h"
 #include "evaluation/EvaluationMessages.h"
@@ -35,6 +36,8 @@
 namespace tezra::evaluation {
 namespace {
 
+namespace results = data::results;
+
 constexpr int kPositions = 100; // question positions of a single-course sheet
 
 // The digits of a whole number without its leading zeros, with "-" before a value below 0;
@@ -60,18 +63,16 @@ std::optional<QString> wholeNumber(QStringView s)
 struct ResultsFields {
     static QStringList names()
     {
-        return {QStringLiteral("s_no"), QStringLiteral("E_Adi"),     QStringLiteral("E_Grno"),
-                QStringLiteral("E_KT"), QStringLiteral("E_SD"),      QStringLiteral("E_SY"),
-                QStringLiteral("E_CEVSOS"), QStringLiteral("E_SN"),  QStringLiteral("E_SOSPUAN"),
-                QStringLiteral("der_sos"),  QStringLiteral("gder_sos")};
+        return {results::examNo,       results::name,           results::number,        results::booklet,
+                results::single::correct, results::single::wrong, results::answers,      results::single::net,
+                results::single::score, results::single::rank,   results::single::groupRank};
     }
     explicit ResultsFields(const data::RowWriter &w)
-        : s_no(w.column(QStringLiteral("s_no"))), E_Adi(w.column(QStringLiteral("E_Adi"))),
-          E_Grno(w.column(QStringLiteral("E_Grno"))), E_KT(w.column(QStringLiteral("E_KT"))),
-          E_SD(w.column(QStringLiteral("E_SD"))), E_SY(w.column(QStringLiteral("E_SY"))),
-          E_CEVSOS(w.column(QStringLiteral("E_CEVSOS"))), E_SN(w.column(QStringLiteral("E_SN"))),
-          E_SOSPUAN(w.column(QStringLiteral("E_SOSPUAN"))), der_sos(w.column(QStringLiteral("der_sos"))),
-          gder_sos(w.column(QStringLiteral("gder_sos")))
+        : s_no(w.column(results::examNo)), E_Adi(w.column(results::name)), E_Grno(w.column(results::number)),
+          E_KT(w.column(results::booklet)), E_SD(w.column(results::single::correct)),
+          E_SY(w.column(results::single::wrong)), E_CEVSOS(w.column(results::answers)),
+          E_SN(w.column(results::single::net)), E_SOSPUAN(w.column(results::single::score)),
+          der_sos(w.column(results::single::rank)), gder_sos(w.column(results::single::groupRank))
     {
     }
     int s_no, E_Adi, E_Grno, E_KT, E_SD, E_SY, E_CEVSOS, E_SN, E_SOSPUAN, der_sos, gder_sos;

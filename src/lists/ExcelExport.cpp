@@ -6,12 +6,14 @@
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
+#include "data/ResultsTable.h"
 #include "data/StoredTables.h"
 #include "lists/ListCatalogue.h"
 #include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
+#include "services/OwnConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -270,16 +272,17 @@ void setColumnWidths(XlsxWorkbook &workbook, lxw_worksheet *sheet)
 // Positions in the results table of the fields each data row shows, found once; -1 for a
 // field the table lacks (its cells stay empty).
 struct RowFields {
-    explicit RowFields(const data::Recordset &results)
+    explicit RowFields(const data::Recordset &resultsTable)
     {
-        number = results.fieldPosition(QStringLiteral("E_Grno"));
-        name = results.fieldPosition(QStringLiteral("E_Adi"));
-        total = results.fieldPosition(QStringLiteral("E_KPPUAN"));
-        const QStringList &stems = data::multiCourseStems();
+        namespace results = data::results;
+        number = resultsTable.fieldPosition(results::number);
+        name = resultsTable.fieldPosition(results::name);
+        total = resultsTable.fieldPosition(results::multi::total);
         for (int k = 1; k <= sheet::courses; ++k) {
-            const QString stem = QStringLiteral("E_") + stems[k - 1];
-            for (int i = 0; i < 3; ++i)
-                course[3 * (k - 1) + i] = results.fieldPosition(stem + QChar(u"DYN"[i]));
+            int i = 0;
+            for (results::CourseFigure figure :
+                 {results::CourseFigure::Correct, results::CourseFigure::Wrong, results::CourseFigure::Score})
+                course[3 * (k - 1) + i++] = resultsTable.fieldPosition(results::multi::courseField(k, figure));
         }
     }
     int number, name, total;
@@ -420,19 +423,13 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     }
 
     const QDir folder(services.programFolder());
-    Result<std::unique_ptr<data::Database>> db = data::Database::open(folder.filePath(files::multiDatabase));
-    if (!db) {
-        ui().message(messages::notEvaluated());
-        return QString();
-    }
-    Result<std::unique_ptr<data::Recordset>> results = (*db)->openTable(data::resultsTableName(state.multiCourseExamNo));
-    if (!results) {
-        ui().message(messages::notEvaluated());
-        return QString();
-    }
     // An index the table lacks leaves the rows in stored order.
-    if (sortIndex)
-        (*results)->setIndex(*sortIndex).ignore();
+    OwnTable results = openOwnTable(folder.path(), ExamMode::Multi, data::resultsTableName(state.multiCourseExamNo),
+                                    sortIndex);
+    if (!results.table) {
+        ui().message(messages::notEvaluated());
+        return QString();
+    }
 
     AllCoursesHeader header;
     header.today = clock().today();
@@ -457,9 +454,8 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     const QString path = file.fileName();
     file.close();
 
-    const Status written = writeAllCoursesWorkbook(path, header, **results);
-    results->reset();
-    db->reset();
+    const Status written = writeAllCoursesWorkbook(path, header, *results.table);
+    results = OwnTable();
     if (!written) {
         QFile::remove(path);
         ui().message(written.message());

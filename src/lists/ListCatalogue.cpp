@@ -1,6 +1,5 @@
 #include "lists/ListCatalogue.h"
 
-#include "base/TurkishText.h"
 #include "services/CurrentExamState.h"
 
 #include <array>
@@ -66,8 +65,8 @@ QString notEvaluatedMessage()
 
 QString listTitle(ExamMode mode, const QString &examDate, const QString &examNo)
 {
-    return examDate + QStringLiteral(" Tarihinde yapılan ") + text::trimBlanks(examNo)
-           + (mode == ExamMode::Multi ? QStringLiteral(" numaralı sınav") : QStringLiteral(" numaralı Ders Başarı Sınavı"));
+    return examTitleLine(examDate, examNo,
+                         mode == ExamMode::Multi ? QStringLiteral("sınav") : QStringLiteral("Ders Başarı Sınavı"));
 }
 
 const QList<QString> &footerCountObjects()

@@ -1,9 +1,7 @@
 #include "lists/ListData.h"
 
-#include "data/StoredTables.h"
-#include "services/DataStore.h"
-
-#include <QDir>
+#include "data/ResultsTable.h"
+#include "services/OwnConnection.h"
 
 namespace tezra::lists {
 
@@ -15,16 +13,12 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     // would only return to table order, which no sort choice asks for.
     if (examNo.isEmpty() || !sortIndex || sortIndex->isEmpty())
         return refused();
-    const QString file = kind.mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase;
-    Result<std::unique_ptr<data::Database>> db = data::Database::open(QDir(programFolder).filePath(file));
-    if (!db)
+    OwnTable results = openOwnTable(programFolder, kind.mode, data::resultsTableName(examNo), sortIndex);
+    if (!results.ok())
         return refused();
     ListData out;
-    out.db = db.take();
-    Result<std::unique_ptr<data::Recordset>> results = out.db->openTable(data::resultsTableName(examNo));
-    if (!results || !(*results)->setIndex(*sortIndex).ok())
-        return refused();
-    out.results = results.take();
+    out.db = std::move(results.db);
+    out.results = std::move(results.table);
     if (kind.mode == ExamMode::Multi) {
         Result<std::unique_ptr<data::Recordset>> groups = out.db->openTable(QStringLiteral("gruplar"));
         if (!groups || !(*groups)->setIndex(QStringLiteral("E_Grno")).ok())

@@ -1,5 +1,7 @@
 #include "lists/ListSortOrder.h"
 
+#include "data/ResultsTable.h"
+
 #include <array>
 #include <utility>
 
@@ -8,19 +10,21 @@ namespace {
 
 struct SortChoice {
     const char16_t *text;
-    const char16_t *index;
+    const QString &index; // an index of the results table
 };
 
-constexpr std::array<SortChoice, 3> kMultiCourse{{
-    {u"Numara", u"Numara"},
-    {u"Adı Soyadı", u"E_Adi"},
-    {u"Toplam Puan", u"der_KPS"},
+namespace results = data::results;
+
+const std::array<SortChoice, 3> kMultiCourse{{
+    {u"Numara", results::multi::numberIndex},
+    {u"Adı Soyadı", results::name},
+    {u"Toplam Puan", results::multi::totalRank},
 }};
 
-constexpr std::array<SortChoice, 3> kSingleCourse{{
-    {u"Adı Soyadı", u"E_Adi"},
-    {u"Öğrenci No", u"E_DERNO"},
-    {u"Puan", u"der_sos"},
+const std::array<SortChoice, 3> kSingleCourse{{
+    {u"Adı Soyadı", results::name},
+    {u"Öğrenci No", results::single::studentNo},
+    {u"Puan", results::single::rank},
 }};
 
 QStringList textsOf(const std::array<SortChoice, 3> &choices)
@@ -35,7 +39,7 @@ void setOrder(ListSortOrder &order, const std::array<SortChoice, 3> &choices, co
 {
     for (const SortChoice &c : choices) {
         if (text == QStringView(c.text)) {
-            order.ListSortIndex = QString::fromUtf16(c.index);
+            order.ListSortIndex = c.index;
             break;
         }
     }

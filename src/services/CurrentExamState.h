@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ExamMode.h"
+#include "base/TurkishText.h"
 
 #include <QString>
 
@@ -70,6 +71,14 @@ struct CurrentExamState {
 constexpr int keyLength(ExamMode mode)
 {
     return mode == ExamMode::Multi ? 250 : 100;
+}
+
+// The title line of an exam's printouts: its date, " Tarihinde yapılan ", its number without
+// blanks at its ends, then " numaralı " and what the printout calls the exam ("sınav").
+inline QString examTitleLine(const QString &examDate, const QString &examNo, const QString &examCalled)
+{
+    return examDate + QStringLiteral(" Tarihinde yapılan ") + text::trimBlanks(examNo) + QStringLiteral(" numaralı ")
+           + examCalled;
 }
 
 } // namespace tezra
