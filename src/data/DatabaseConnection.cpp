@@ -136,6 +136,7 @@ int Connection::onBusy(void *self, int count)
     }
     if (now - c->waitBegan >= c->waitLimit) {
         c->gaveUpAt = now;
+        c->gaveUpWriting = c->waitsToWrite();
         return 0;
     }
     static constexpr int delays[] = {1, 2, 5, 10, 15, 20, 25};
@@ -148,6 +149,23 @@ bool Connection::heldElsewhere() const
     return gaveUpAt >= 0 && monotonicMs() - gaveUpAt < kBusyTimeoutMs;
 }
 
+void Connection::lockHad(bool writeLock)
+{
+    if (writeLock || !gaveUpWriting)
+        gaveUpAt = -1;
+}
+
+bool Connection::waitsToWrite() const
+{
+    if (takingWriteLock || (writeTransaction && !sqlite3_get_autocommit(db)))
+        return true;
+    for (sqlite3_stmt *stmt = sqlite3_next_stmt(db, nullptr); stmt; stmt = sqlite3_next_stmt(db, stmt)) {
+        if (sqlite3_stmt_busy(stmt) && !sqlite3_stmt_readonly(stmt))
+            return true;
+    }
+    return false;
+}
+
 int Connection::onCommit(void *self)
 {
     auto *c = static_cast<Connection *>(self);
@@ -155,6 +173,8 @@ int Connection::onCommit(void *self)
     // refusing the commit turns it into a rollback.
     if (c->transactionLost)
         return 1;
+    // A write of this connection is committing: it has had the write lock.
+    c->lockHad(true);
     ++c->ownCommits;
     ++c->file->commits;
     ++c->transactionSerial;
@@ -245,6 +265,8 @@ void Connection::checkExternal()
     sql::StatementReset reset(stmt);
     if (sqlite3_step(stmt) != SQLITE_ROW)
         return;
+    // The file was read: no other connection holds it for writing its pages now.
+    lockHad(false);
     const qint64 version = sqlite3_column_int64(stmt, 0);
     const quint64 others = file->commits - fileCommitsAtOpen - ownCommits;
     if (dataVersion >= 0 && version != dataVersion && others == othersAtLastCheck)

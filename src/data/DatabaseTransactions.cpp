@@ -52,7 +52,9 @@ Status Database::beginTransaction()
     // The write lock is taken now, and a database that cannot be written (a read-only file, a
     // read-only mount, a folder where the journal cannot be made) fails here, before anything
     // of the operation has run, rather than at each of its writes.
+    c.takingWriteLock = true;
     const int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    c.takingWriteLock = false;
     if (rc != SQLITE_OK) {
         const QString message = c.lastError();
         if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
@@ -67,6 +69,7 @@ Status Database::beginTransaction()
         c.rollbackNow();
         return Status::failure(cannotWrite(c.path, refused));
     }
+    c.lockHad(true);
     c.writeTransaction = true;
     ++c.transactionSerial;
     c.forgetDeferredIndexes();
@@ -97,7 +100,10 @@ Status Database::commit()
         ended();
         return s;
     }
-    if (sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    c.takingWriteLock = true;
+    const int rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+    c.takingWriteLock = false;
+    if (rc != SQLITE_OK) {
         const Status s = Status::failure(c.lastError());
         ended();
         return s;
