@@ -26,7 +26,7 @@ using detail::Connection;
 using detail::errorText;
 using detail::kBusyTimeoutMs;
 using detail::openFiles;
-using detail::readAll;
+using detail::readRows;
 using detail::unopenableFile;
 
 Database::Database(std::unique_ptr<Connection> connection) : d_(std::move(connection))
@@ -175,14 +175,8 @@ Status Database::execute(const QString &sql, const QVariantList &values)
     Connection &c = *d_;
     if (Status s = c.writable(); !s)
         return s;
-    QString error;
-    sqlite3_stmt *stmt = c.statement(sql, &error);
-    if (!stmt)
-        return Status::failure(error);
-    sql::StatementReset reset(stmt);
-    for (int i = 0; i < values.size(); ++i)
-        sql::bind(stmt, i + 1, values.at(i));
-    const Status s = readAll(c, stmt, [](sqlite3_stmt *) {});
+    const Status s = readRows(c, sql, values, [](sqlite3_stmt *) {});
+    // Whatever the statement changed, every recordset reads again.
     ++c.genericChanges;
     return s;
 }
