@@ -123,14 +123,22 @@ public:
     bool transactionLost = false;
     // A rollback this connection asked for is running.
     bool rollingBack = false;
+    // A begin or commit that takes the write lock is running.
+    bool takingWriteLock = false;
     // Waiting for another connection's lock: when the current wait began, and when a wait
     // last ran out without the lock (milliseconds of a monotonic clock; -1 never).
     qint64 waitBegan = -1;
     qint64 gaveUpAt = -1;
     // How long the current wait may last.
     qint64 waitLimit = 0;
-    // Whether a wait ran out less than one busy timeout ago: the file is held elsewhere.
+    // Whether the last wait that ran out was for the write lock.
+    bool gaveUpWriting = false;
+    // Whether a wait ran out less than one busy timeout ago and no lock has been had since:
+    // the file is held elsewhere.
     bool heldElsewhere() const;
+    // A lock on the file was had: the other connection let go of it. A read lock says so
+    // only of a wait for a read; another program may go on holding the write lock meanwhile.
+    void lockHad(bool writeLock);
     std::vector<Recordset *> recordsets;
     std::vector<RowWriter *> writers;
 
@@ -143,6 +151,9 @@ public:
     void rollbackNow();
 
 private:
+    // Whether a wait now is for the write lock: inside a write transaction, or for a statement
+    // or a begin or commit that writes.
+    bool waitsToWrite() const;
     static int onBusy(void *self, int count);
     static int onCommit(void *self);
     static void onRollback(void *self);

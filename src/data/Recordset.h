@@ -157,11 +157,22 @@ private:
         void clearRows();
     };
 
+    // Where the recordset stood before its order is read again.
+    struct Place {
+        bool hadCurrent = false;
+        bool atEnd = false;
+        bool atStart = false;
+        bool wasBetween = false;
+    };
+
     sqlite3_stmt *prepared(CachedStatement &statement, QString *error = nullptr);
     detail::ChangeStamp currentStamp() const { return c_->changeStamp(tableState_); }
     Status startMove(int direction);
     Status ensureOrder();
     Status rebuildOrder();
+    Status readOrder(std::vector<Entry> &entries);
+    Place place();
+    void returnTo(const Place &before);
     void compactOrder();
     void insertEntry(Entry entry);
     // Makes the row at pos current and reads it. stepOn: a row another program deleted is
@@ -178,6 +189,17 @@ private:
     // the row is no longer in the table.
     Result<qsizetype> cachedRow(qsizetype pos);
     Status fetchRows(qsizetype from);
+    void startCache();
+    void keepRow(qint64 rowid, sqlite3_stmt *stmt);
+    Status readWholeTable();
+    Status readBlock(qsizetype from);
+    Status blockFailed(const QString &message);
+    Status addRow();
+    Status rewriteRow();
+    CachedStatement &updateStatement(const QByteArray &mask);
+    void placeAddedRow(bool orderWasCurrent);
+    void placeEditedRow(bool orderWasCurrent, bool keyChanged);
+    void keepEditedValues();
     void setCacheColumns();
     void resetBuffer();
 

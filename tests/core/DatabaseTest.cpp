@@ -1096,4 +1096,72 @@ TEST_F(DatabaseTest, AShortLockRightAfterALongHoldIsWaitedFor)
     ASSERT_TRUE(db->commit().ok());
 }
 
+
+// The file stops counting as held elsewhere as soon as this program has a lock on it again,
+// not a busy timeout after the wait ran out: the sheet editor then no longer calls a failed
+// save "in use", and the next wait is a whole one again. A read that gets its lock clears
+// what a read's wait noted; a wait for the write lock is cleared only by a write that gets it,
+// since another program may go on holding the write lock while this one reads.
+TEST_F(DatabaseTest, TheFileHeldElsewhereIsFreeAgainOnceALockIsHad)
+{
+    {
+        auto db = create();
+        makeNames(*db, u"t"_qs, {u"Ali"_qs, u"Ayşe"_qs});
+    }
+    const auto rename = [](Recordset &rs, const QString &name) {
+        return rs.edit().ok() && rs.setValue(u"Ad"_qs, name).ok() && rs.update().ok();
+    };
+    const auto reads = [](Database &db, Recordset &rs) { return db.openTable(u"t"_qs).ok() && rs.moveFirst().ok(); };
+    struct Case {
+        const char *name;
+        const char *hold;    // how the other program holds the file
+        bool writeWaits;     // the step that waits out its lock writes, else it reads
+        const char *freeBy;  // what this program does once the other lets go
+    };
+    const Case cases[] = {
+        {"a write waited; a write of a row gets its lock", "BEGIN EXCLUSIVE", true, "write"},
+        {"a write waited; a transaction is begun", "BEGIN EXCLUSIVE", true, "begin"},
+        {"a read waited; a read gets its lock", "BEGIN EXCLUSIVE", false, "read"},
+        {"a read waited; a write of a row gets its lock", "BEGIN EXCLUSIVE", false, "write"},
+        {"the write lock held, reads still go; a write gets it", "BEGIN IMMEDIATE; UPDATE t SET No=No", true, "write"},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        auto db = open();
+        auto rs = table(*db, u"t"_qs);
+        ASSERT_TRUE(rs);
+        sqlite3 *other = test::otherProgram(path(u"test.db"_qs));
+        // It changes the file before it holds it, so that the reads must go to the file.
+        const QByteArray hold = QByteArray("UPDATE t SET No=No+1; ") + k.hold;
+        ASSERT_EQ(sqlite3_exec(other, hold.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_FALSE(k.writeWaits ? rename(*rs, u"Veli"_qs) : reads(*db, *rs));
+        ASSERT_TRUE(db->heldElsewhere());
+        if (QByteArray(k.hold).startsWith("BEGIN IMMEDIATE")) {
+            // Its write lock lets this program read, but the file is still held for writing.
+            EXPECT_TRUE(reads(*db, *rs));
+            EXPECT_TRUE(db->heldElsewhere());
+        }
+        ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(other);
+
+        QElapsedTimer timer;
+        timer.start();
+        const QString step = QString::fromLatin1(k.freeBy);
+        if (step == u"write") {
+            ASSERT_TRUE(rs->moveFirst().ok());
+            ASSERT_TRUE(rename(*rs, u"Veli"_qs));
+        } else if (step == u"begin") {
+            ASSERT_TRUE(db->beginTransaction().ok());
+        } else {
+            ASSERT_TRUE(reads(*db, *rs));
+        }
+        EXPECT_FALSE(db->heldElsewhere());
+        EXPECT_FALSE(rs->databaseHeldElsewhere()) << "what the sheet editor asks before it says \"in use\"";
+        if (db->inTransaction()) {
+            ASSERT_TRUE(db->commit().ok());
+        }
+        EXPECT_LT(timer.elapsed(), 500);
+    }
+}
+
 } // namespace

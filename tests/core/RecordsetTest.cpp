@@ -628,3 +628,116 @@ TEST_F(RecordsetTest, ReadColumnsOfAnEmptyTableOrOfNoFields)
     EXPECT_EQ(counted->rows, 2);
     EXPECT_TRUE(counted->columns.empty());
 }
+
+// ---------------------------------------------------------------------------------------
+// A model of the rules
+
+// Random adds, edits, deletes, seeks and walks with a fixed seed, each checked against a
+// sorted vector: the order of the index (Turkish, without case, equal keys in the order
+// added), the row that is current after each step, and the values a walk reads. A second
+// recordset on the table, which keeps its own order and values, must see every change at its
+// next walk.
+TEST_F(RecordsetTest, RandomStepsAgreeWithASortedModel)
+{
+    struct Row {
+        QByteArray key;
+        int no = 0;
+        QString name;
+        int score = 0;
+    };
+    std::vector<Row> model; // sorted by key, then by the order added
+    const auto keyOf = [](const QString &name) {
+        QByteArray key;
+        text::appendTextKey(key, name);
+        return key;
+    };
+    const auto sortModel = [&] {
+        std::stable_sort(model.begin(), model.end(), [](const Row &a, const Row &b) {
+            return a.key != b.key ? a.key < b.key : a.no < b.no;
+        });
+    };
+    const auto placeOf = [&](int no) {
+        return std::find_if(model.begin(), model.end(), [no](const Row &r) { return r.no == no; }) - model.begin();
+    };
+    const QStringList names{u"Ayşe"_qs, u"AYŞE"_qs, u"ayşe"_qs, u"Çağrı"_qs, u"çiçek"_qs, u"Ilgın"_qs, u"ılık"_qs,
+                            u"İpek"_qs, u"inci"_qs, u"Öykü"_qs, u"Şule"_qs, u"şeker"_qs, u"Ümit"_qs, u"Ğ"_qs,
+                            u"Deniz"_qs, u"Gül"_qs};
+    auto other = table(*db, u"t"_qs);
+    ASSERT_TRUE(rs->setIndex(u"Ad"_qs).ok());
+    ASSERT_TRUE(other->setIndex(u"Ad"_qs).ok());
+    const auto walkMatches = [&](Recordset &r, bool backwards) -> testing::AssertionResult {
+        std::vector<std::pair<int, QString>> seen;
+        for (Status s = backwards ? r.moveLast() : r.moveFirst(); s.ok() && !(backwards ? r.bof() : r.eof());
+             s = backwards ? r.movePrevious() : r.moveNext())
+            seen.emplace_back(r.value(u"No"_qs).toInt(), r.value(u"Ad"_qs).toString() + u'/' + r.value(u"Puan"_qs).toString());
+        if (backwards)
+            std::reverse(seen.begin(), seen.end());
+        std::vector<std::pair<int, QString>> expected;
+        for (const Row &row : model)
+            expected.emplace_back(row.no, row.name + u'/' + QString::number(row.score));
+        if (seen != expected || r.recordCount() != int(model.size()))
+            return testing::AssertionFailure() << "the walk differs from the model (" << seen.size() << " rows, "
+                                               << expected.size() << " expected)";
+        return testing::AssertionSuccess();
+    };
+
+    std::mt19937 random(20240611);
+    const auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
+    for (int step = 0; step < 600; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int kind = model.empty() ? 0 : pick(10);
+        if (kind <= 3) {
+            Row row{QByteArray(), ++added, names.at(pick(int(names.size()))), pick(100)};
+            row.key = keyOf(row.name);
+            ASSERT_TRUE(addValues(*rs, {{u"Ad"_qs, row.name}, {u"No"_qs, row.no}, {u"Puan"_qs, row.score}}));
+            model.push_back(row);
+            sortModel();
+            ASSERT_TRUE(rs->moveToLastModified().ok());
+            EXPECT_EQ(rs->absolutePosition(), int(placeOf(row.no)));
+        } else if (kind <= 5) {
+            const int at = pick(int(model.size()));
+            ASSERT_TRUE(rs->setAbsolutePosition(at).ok());
+            Row &row = model[std::size_t(at)];
+            ASSERT_EQ(rs->value(u"No"_qs).toInt(), row.no);
+            ASSERT_TRUE(rs->edit().ok());
+            if (pick(2)) {
+                row.name = names.at(pick(int(names.size())));
+                row.key = keyOf(row.name);
+                ASSERT_TRUE(rs->setValue(u"Ad"_qs, row.name).ok());
+            }
+            row.score = pick(100);
+            ASSERT_TRUE(rs->setValue(u"Puan"_qs, row.score).ok());
+            ASSERT_TRUE(rs->update().ok());
+            const int no = row.no;
+            sortModel();
+            EXPECT_EQ(rs->value(u"No"_qs).toInt(), no) << "the edited row stays current";
+            EXPECT_EQ(rs->absolutePosition(), int(placeOf(no)));
+        } else if (kind == 6) {
+            const int at = pick(int(model.size()));
+            ASSERT_TRUE(rs->setAbsolutePosition(at).ok());
+            ASSERT_TRUE(rs->deleteCurrent().ok());
+            model.erase(model.begin() + at);
+            const Status next = rs->moveNext();
+            if (std::size_t(at) < model.size()) {
+                ASSERT_TRUE(next.ok());
+                EXPECT_EQ(rs->value(u"No"_qs).toInt(), model[std::size_t(at)].no) << "the row after the deleted one";
+            } else {
+                EXPECT_TRUE(rs->eof());
+            }
+        } else if (kind == 7) {
+            const QString name = names.at(pick(int(names.size())));
+            ASSERT_TRUE(rs->seek({name}).ok());
+            const auto first = std::find_if(model.begin(), model.end(), [&](const Row &r) { return r.key == keyOf(name); });
+            ASSERT_EQ(rs->noMatch(), first == model.end()) << name.toStdString();
+            if (first != model.end()) {
+                EXPECT_EQ(rs->value(u"No"_qs).toInt(), first->no);
+            }
+        } else {
+            ASSERT_TRUE(walkMatches(*rs, kind == 9));
+        }
+        if (step % 5 == 0) {
+            ASSERT_TRUE(walkMatches(*other, step % 2 == 1));
+        }
+    }
+    EXPECT_TRUE(walkMatches(*other, false));
+}
