@@ -20,6 +20,8 @@ inline const QString placeholderDatabase = QStringLiteral("gecici.db");
 inline const QString multiBackup = QStringLiteral("ossyedek.db");
 inline const QString singleBackup = QStringLiteral("dbsyedek.db");
 inline const QString temporaryCopy = QStringLiteral("osstavo.db");
+// Held shared by every running program, alone by file maintenance (base/FolderLock.h).
+inline const QString folderLock = QStringLiteral("tezra.kilit");
 } // namespace files
 
 // The data store of the main window: both connections, the recordsets it keeps open for the
