@@ -153,7 +153,7 @@ private:
         const QString workbookPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::NamesWorkbook);
         if (!chosenFileExists(workbookPath))
             return false;
-        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath, services_.programFolder());
+        Result<std::vector<NameRow>> students = readNamesWorkbookInWindow(workbookPath, services_.programFolder());
         if (!students) {
             ui().message(students.message());
             return false;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace tezra::evaluation {
@@ -42,16 +43,26 @@ struct WorkbookRead {
     std::vector<NameRow> rows; // with Read only
 };
 
+// What the caller does while the reader program runs, called about every 50 ms until it
+// ends or is stopped: a window lets its events run.
+using WhileReading = std::function<void()>;
+
 // Reads the workbook with the given reader program, in a process of its own with the limits.
 WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path,
-                               const WorkbookReadLimits &limits = WorkbookReadLimits());
+                               const WorkbookReadLimits &limits = WorkbookReadLimits(),
+                               const WhileReading &whileReading = {});
 
 // Reads the names workbook (an Excel 97-2003 .xls) with the reader program of the program
 // folder: its first worksheet, the first row taken as headings, every further row up to the
 // last one that holds a cell one student in the workbook's order. Empty cells count as empty
 // texts, and missing columns as empty cells. A workbook that cannot be read, whatever the
 // reason (damaged, a crash or a loop of the reader), is refused with the message to show.
-[[nodiscard]] Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QString &programFolder);
+[[nodiscard]] Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QString &programFolder,
+                                                             const WhileReading &whileReading = {});
+// The same for a running window, under the busy pointer: its events run while the reader
+// works, so it repaints and the progress display stays drawn, and user input stays refused
+// as during any long run (the caller has locked the menus).
+[[nodiscard]] Result<std::vector<NameRow>> readNamesWorkbookInWindow(const QString &path, const QString &programFolder);
 
 // The name of a workbook row from its two name cells.
 QString workbookName(const QString &firstPart, const QString &secondPart);
