@@ -25,14 +25,6 @@ const std::array<QString, 15> &AcceptedAnswers()
     return table;
 }
 
-QString acceptedAnswersFor(QChar keyCode)
-{
-    const int index = int(keyCode.unicode()) - 65;
-    if (index < 0 || index >= int(AcceptedAnswers().size()))
-        return QString();
-    return AcceptedAnswers()[std::size_t(index)];
-}
-
 QString keyFieldName(int booklet)
 {
     return QStringLiteral("sozel_") + QChar(char16_t(u'a' + booklet));
