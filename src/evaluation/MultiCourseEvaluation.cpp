@@ -206,29 +206,37 @@ private:
         return true;
     }
 
-    // Isimler: emptied and filled with the workbook's rows; the lookup keeps what was stored,
-    // the first row of a number winning. A value that does not fit its field is left out of
-    // its row (a number too long is then no number to look up); a row the database refuses
-    // ends the run with nothing of it kept.
+    // Isimler: emptied and filled with the workbook's rows through a row writer; the lookup
+    // keeps what was stored, the first row of a number winning. A value that does not fit its
+    // field is left out of its row (a number too long is then no number to look up); a row
+    // the database refuses ends the run with nothing of it kept.
     bool refillNames(data::Database &db)
     {
-        Result<std::unique_ptr<Recordset>> opened = db.openTable(QStringLiteral("Isimler"));
+        const QString table = QStringLiteral("Isimler");
+        Result<std::unique_ptr<Recordset>> opened = db.openTable(table);
         if (!opened)
             return true;
         store_.isimler = opened.take();
-        Recordset &isimler = *store_.isimler;
         // An empty table stays empty; counting first would read every row.
-        if (!run_.wrote(isimler.deleteAll()))
+        if (!run_.wrote(store_.isimler->deleteAll()))
             return false;
+        Result<std::unique_ptr<data::RowWriter>> writing = data::RowWriter::open(db, table);
+        if (!run_.wrote(writing.status()))
+            return false;
+        data::RowWriter &writer = **writing;
+        // The first two fields hold the number and the name; a value is set only when it fits.
+        const auto stored = [&writer](int column, const QString &value) {
+            data::sql::Value fitted;
+            if (column >= writer.columnCount() || !data::sql::fitValue(writer.field(column), value, fitted))
+                return false;
+            writer.setValue(column, value);
+            return true;
+        };
         for (const NameRow &student : *students_) {
-            if (!run_.wrote(isimler.addNew()))
+            const bool numberStored = stored(0, student.number);
+            const bool nameStored = stored(1, student.name);
+            if (!run_.wrote(writer, writer.addRow()))
                 return false;
-            const bool numberStored = isimler.setValue(0, student.number).ok();
-            const bool nameStored = isimler.setValue(1, student.name).ok();
-            if (!run_.wrote(isimler.update())) {
-                isimler.cancelUpdate();
-                return false;
-            }
             if (numberStored) {
                 const QByteArray key = text::textKey(student.number);
                 if (!names_.contains(key))
