@@ -156,7 +156,8 @@ WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path
         const struct rlimit as{memory, memory};
         const struct rlimit cpu{seconds, seconds};
         const struct rlimit core{0, 0};
-        ::setrlimit(RLIMIT_AS, &as);
+        if constexpr (workbookReaderMemoryLimited)
+            ::setrlimit(RLIMIT_AS, &as);
         ::setrlimit(RLIMIT_CPU, &cpu);
         ::setrlimit(RLIMIT_CORE, &core);
     });

@@ -18,8 +18,24 @@ struct NameRow {
 // The program in the program folder that reads a names workbook for the evaluation.
 inline const QString workbookReaderProgram = QStringLiteral("tezra_xlsread");
 
-// Limits of one read: the reader program may use this much address space and time, and hand
-// back this much; beyond them it is stopped and the read fails.
+// Whether the reader's address space is limited. A build with AddressSanitizer (or another
+// sanitizer that maps its shadow memory up front) reserves terabytes of address space at the
+// start of every process, so there the limit is not applied; the time limit stays.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool workbookReaderMemoryLimited = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+inline constexpr bool workbookReaderMemoryLimited = false;
+#else
+inline constexpr bool workbookReaderMemoryLimited = true;
+#endif
+#else
+inline constexpr bool workbookReaderMemoryLimited = true;
+#endif
+
+// Limits of one read: the reader program may use this much address space (where it is
+// limited, above) and time, and hand back this much; beyond them it is stopped and the read
+// fails.
 struct WorkbookReadLimits {
     qint64 memoryBytes = qint64(512) << 20;
     int milliseconds = 20000;

@@ -210,7 +210,8 @@ TEST_F(NamesWorkbook, ReaderThatCrashesHangsOrFloodsIsStopped)
     EXPECT_STREQ(endName(read.end), endName(WorkbookReadEnd::Malformed)) << "exit 0 without a reply";
     QFile seen(path(u"sinirlar.txt"_qs));
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    EXPECT_EQ(seen.readAll(), QByteArray("524288\n20\n0\n"));
+    EXPECT_EQ(seen.readAll(), evaluation::workbookReaderMemoryLimited ? QByteArray("524288\n20\n0\n")
+                                                                       : QByteArray("unlimited\n20\n0\n"));
 }
 
 // The sizes of a sheet as the workbook's dimensions record states them, and what is read.
