@@ -6,6 +6,7 @@
 #include "base/KeyCodes.h"
 #include "evaluation/Grading.h"
 #include "support/DataFixture.h"
+#include "support/GradeAnswer.h"
 #include "support/FakeMainServices.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
