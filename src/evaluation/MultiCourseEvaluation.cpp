@@ -120,7 +120,7 @@ private:
         // B: 0 turns the threshold rule off; any other value, no value included, turns it on.
         const QVariant b = sabit->value(QStringLiteral("B"));
         const bool thresholdOn = sabit->hasField(QStringLiteral("B")) && (b.isNull() || b.toDouble() != 0);
-        services_.examState().thresholdEnabled = thresholdOn ? 1 : 0;
+        services_.examState().thresholdEnabled = thresholdOn;
         rules_.thresholdEnabled = thresholdOn;
         rules_.penaltyDivisor = penaltyDivisor(sabit->value(QStringLiteral("dy")));
         rules_.includeNegativeNets = settings_.includeNegativeNets;
