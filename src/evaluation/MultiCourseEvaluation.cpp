@@ -180,7 +180,7 @@ private:
     {
         data::Database *db = store_.multi();
         const QString tableName = data::resultsTableName(services_.examState().multiCourseExamNo);
-        store_.results.reset();
+        store_.setResults(nullptr);
         if (!db || !db->isOpen()) {
             ui().message(messages::resultsTableUnavailable(tableName));
             return false;
@@ -216,9 +216,9 @@ private:
         Result<std::unique_ptr<Recordset>> opened = db.openTable(table);
         if (!opened)
             return true;
-        store_.isimler = opened.take();
+        store_.setIsimler(opened.take());
         // An empty table stays empty; counting first would read every row.
-        if (!run_.wrote(store_.isimler->deleteAll()))
+        if (!run_.wrote(store_.isimler()->deleteAll()))
             return false;
         Result<std::unique_ptr<data::RowWriter>> writing = data::RowWriter::open(db, table);
         if (!run_.wrote(writing.status()))

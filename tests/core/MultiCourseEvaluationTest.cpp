@@ -608,7 +608,7 @@ TEST_F(MultiCourseEvaluation, ResultsTableThatCanNeitherBeOpenedNorCreated)
     EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::resultsTableUnavailable(u"oss7"_qs)});
     expectCommonExit();
     EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-    EXPECT_EQ(app.store().results, nullptr);
+    EXPECT_EQ(app.store().results(), nullptr);
 }
 
 TEST_F(MultiCourseEvaluation, FirstEvaluationCreatesTheResultsTable)
