@@ -41,9 +41,9 @@
 namespace tezra::app {
 namespace {
 
-constexpr int kToolbarHeightTwips = 660;
+constexpr int toolbarHeightTwips = 660;
 // How long the start waits for a file maintenance of another program on the folder to end.
-constexpr int kFolderWaitMs = 10000;
+constexpr int folderWaitMs = 10000;
 
 } // namespace
 
@@ -159,7 +159,7 @@ struct ToolbarButton {
     void (MainWindow::*command)();
 };
 
-constexpr ToolbarButton kToolbarButtons[] = {
+constexpr ToolbarButton toolbarButtons[] = {
     {u"Oss", u"Tıp Fakültesi", 1, &MainWindow::OSS_Click},
     {u"dbs", u"Ders Başarı", 2, &MainWindow::dbs_Click},
     {nullptr, nullptr, 0, nullptr},
@@ -190,9 +190,9 @@ void MainWindow::buildToolbar()
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
-    toolbar_->setFixedHeight(twips(kToolbarHeightTwips));
+    toolbar_->setFixedHeight(twips(toolbarHeightTwips));
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (const ToolbarButton &b : kToolbarButtons) {
+    for (const ToolbarButton &b : toolbarButtons) {
         if (!b.key) {
             toolbar_->addSeparator();
             continue;
@@ -226,7 +226,7 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::placeFrame(QWidget *frame, int leftTwips, int topTwips)
 {
-    frame->move(twips(leftTwips), twips(std::max(0, topTwips - kToolbarHeightTwips)));
+    frame->move(twips(leftTwips), twips(std::max(0, topTwips - toolbarHeightTwips)));
 }
 
 bool MainWindow::Form_Load()
@@ -241,7 +241,7 @@ bool MainWindow::Form_Load()
     // A file maintenance running in another program on this folder ends in a moment; after
     // that this program holds the folder shared. Where the lock file cannot be made at all
     // (a folder without write access) the program runs without it; maintenance then refuses.
-    if (Status s = folderLock_.lockShared(kFolderWaitMs); !s && s.isBusy()) {
+    if (Status s = folderLock_.lockShared(folderWaitMs); !s && s.isBusy()) {
         ui().message(QStringLiteral("Program klasöründe başka bir Tezra programı dosya düzenleme yapıyor.") + LineBreak +
                      QStringLiteral("Lütfen bitmesini bekleyip programı yeniden başlatın."));
         ui().endProgram(1);
@@ -498,7 +498,7 @@ void MainWindow::degerlendirme_Click()
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
 {
-    for (const ToolbarButton &b : kToolbarButtons) {
+    for (const ToolbarButton &b : toolbarButtons) {
         if (b.key && key == QStringView(b.key)) {
             (this->*b.command)();
             break;

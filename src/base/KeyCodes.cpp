@@ -7,7 +7,7 @@
 namespace tezra {
 namespace {
 
-constexpr int kEscape = 27;
+constexpr int escape = 27;
 
 QChar upperByRule(QChar c, UpperCaseRule rule)
 {
@@ -48,7 +48,7 @@ int upperKeyCode(int code, UpperCaseRule rule)
 
 int FilterEntryKey(int code)
 {
-    if (code == kEscape) {
+    if (code == escape) {
         ui().endProgram(0);
         return 0;
     }

@@ -26,7 +26,7 @@ namespace {
 namespace reply = workbookreply;
 
 // How long the wait for the reader lasts between two calls of the caller's WhileReading.
-constexpr qint64 kWaitSliceMs = 50;
+constexpr qint64 waitSliceMs = 50;
 
 QString numberText(double d)
 {
@@ -187,7 +187,7 @@ WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path
         if (left <= 0)
             return stopped(WorkbookReadEnd::TimedOut);
         // The time the caller's events take counts against the limit as well.
-        process.waitForReadyRead(int(std::min(left, kWaitSliceMs)));
+        process.waitForReadyRead(int(std::min(left, waitSliceMs)));
         if (whileReading)
             whileReading();
     }
