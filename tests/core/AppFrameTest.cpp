@@ -486,13 +486,20 @@ TEST(FileMaintenance, AnotherProgramUsingADatabaseStopsTheRunBeforeAnythingChang
     EXPECT_FALSE(store.sabit(ExamMode::Single)->noMatch()) << "the row committed before the run is kept";
 }
 
+// A program running on its folder: its data store open and the folder lock held shared.
+struct RunningProgram {
+    ProgramFolder folder;
+    DataStore store{folder.folder()};
+    FolderLock own{folder.path(files::folderLock)};
+    bool started = store.open() && own.lockShared().ok();
+    std::tuple<ProgramFolder &, DataStore &, FolderLock &> parts() { return {folder, store, own}; }
+};
+
 TEST(FileMaintenance, AnotherTezraOnTheFolderStopsTheRunBeforeAnythingChanges)
 {
-    ProgramFolder folder;
-    DataStore store(folder.folder());
-    ASSERT_TRUE(store.open());
-    FolderLock own(folder.path(files::folderLock));
-    ASSERT_TRUE(own.lockShared().ok());
+    RunningProgram program;
+    ASSERT_TRUE(program.started);
+    auto [folder, store, own] = program.parts();
     FileMaintenance maintenance(store, [](const QString &) {}, {}, &own);
     ASSERT_TRUE(maintenance.run().ok());
     store.closeConnections();
@@ -526,11 +533,9 @@ TEST(FileMaintenance, AnotherTezraOnTheFolderStopsTheRunBeforeAnythingChanges)
 
 TEST(FileMaintenance, TheProgramsOwnLockIsTakenAloneForTheRunAndSharedAgainAfterIt)
 {
-    ProgramFolder folder;
-    DataStore store(folder.folder());
-    ASSERT_TRUE(store.open());
-    FolderLock own(folder.path(files::folderLock));
-    ASSERT_TRUE(own.lockShared().ok());
+    RunningProgram program;
+    ASSERT_TRUE(program.started);
+    auto [folder, store, own] = program.parts();
     QList<bool> startingProgramKeptOut;
     FileMaintenance maintenance(store, [](const QString &) {}, [&](const QString &from, const QString &to) {
         FolderLock starting(folder.path(files::folderLock));
