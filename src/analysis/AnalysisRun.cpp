@@ -118,13 +118,13 @@ private:
     {
         data::Database &db = *exit_.writing();
         const QString tableName = data::resultsTableName(services_.examState().examNo(mode_));
-        store_.results.reset();
+        store_.setResults(nullptr);
         if (!db.hasTable(tableName))
             return refuse(messages::notEvaluated);
         Result<std::unique_ptr<Recordset>> opened = db.openTable(tableName);
         if (!opened)
             return refuse(messages::notEvaluated);
-        store_.results = opened.take();
+        store_.setResults(opened.take());
         return true;
     }
 
@@ -134,7 +134,7 @@ private:
     {
         const CurrentExamState &state = services_.examState();
         analysis_.emplace(mode_ == ExamMode::Multi ? multiCourseAnalysis(state) : singleCourseAnalysis(state));
-        Recordset &results = *store_.results;
+        Recordset &results = *store_.results();
         Result<int> count = results.countRows();
         if (!exit_.wrote(count.status()))
             return false;

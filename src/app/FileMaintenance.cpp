@@ -6,6 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace tezra::app {
 namespace {
@@ -26,8 +29,8 @@ int ownConnections(DataStore &store, const QString &file)
 
 } // namespace
 
-FileMaintenance::FileMaintenance(DataStore &store, StatusWriter writeStatus, Rename rename)
-    : store_(store), writeStatus_(std::move(writeStatus)), rename_(std::move(rename))
+FileMaintenance::FileMaintenance(DataStore &store, StatusWriter writeStatus, Rename rename, FolderLock *programLock)
+    : store_(store), writeStatus_(std::move(writeStatus)), rename_(std::move(rename)), programLock_(programLock)
 {
     if (!rename_)
         rename_ = [](const QString &from, const QString &to) { return QFile::rename(from, to); };
@@ -104,6 +107,27 @@ Status FileMaintenance::run()
         return Status::failure(refused + QStringLiteral("Veritabanlarını kullanan başka bir pencere açık. Lütfen açık "
                                                         "pencereleri kapatıp tekrar deneyin."));
     }
+    // Another Tezra on this folder may hold the databases open without any lock on them, and
+    // would go on working in what becomes the backup: the folder is needed alone.
+    std::optional<FolderLock> ownLock;
+    FolderLock *folderLock = programLock_;
+    if (!folderLock || folderLock->state() == FolderLock::State::None)
+        folderLock = &ownLock.emplace(store_.filePath(files::folderLock));
+    if (Status s = folderLock->lockAlone(); !s) {
+        if (s.isBusy()) {
+            return Status::failure(refused + QStringLiteral("Program klasörünü başka bir Tezra programı kullanıyor. "
+                                                            "Lütfen o programı kapatıp tekrar deneyin."));
+        }
+        return Status::failure(refused + s.message());
+    }
+    // Held alone until the run ends, whichever way; the program's own lock is shared again
+    // afterwards.
+    const auto shareAgain = qScopeGuard([folderLock, own = folderLock != programLock_] {
+        if (own)
+            folderLock->unlock();
+        else
+            folderLock->lockShared().ignore();
+    });
     // After a run that did not end, a database may live only in the copy and the backup;
     // touching them then could lose it.
     for (const QString &name : {files::multiDatabase, files::singleDatabase}) {

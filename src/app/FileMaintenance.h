@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FolderLock.h"
 #include "base/Status.h"
 #include "data/Database.h"
 #include "services/DataStore.h"
@@ -26,11 +27,15 @@ public:
     // Renames a file; false when it could not. Tests put a failing one in.
     using Rename = std::function<bool(const QString &from, const QString &to)>;
 
-    FileMaintenance(DataStore &store, StatusWriter writeStatus, Rename rename = {});
+    // programLock is the running program's own shared lock of the folder (files::folderLock),
+    // taken alone for the run and turned back into a shared one after it; without it the run
+    // takes a lock of its own.
+    FileMaintenance(DataStore &store, StatusWriter writeStatus, Rename rename = {}, FolderLock *programLock = nullptr);
 
     // Runs the whole command. On failure the message says which step failed and where each
     // database now is. While a database is missing under its own name (an earlier run did
-    // not end) it refuses and says which files hold the data.
+    // not end) it refuses and says which files hold the data. While another program has the
+    // folder open (it holds the folder lock) it refuses before anything changes.
     [[nodiscard]] Status run();
 
     // Connections of this program to the database files other than the main window's own.
@@ -45,6 +50,7 @@ private:
     DataStore &store_;
     StatusWriter writeStatus_;
     Rename rename_;
+    FolderLock *programLock_;
 };
 
 } // namespace tezra::app

@@ -8,15 +8,15 @@
 namespace tezra::app {
 namespace {
 
-const QString kFileName = QStringLiteral("kurulum.ini");
-const QString kDefaultPasswordKey = QStringLiteral("VarsayilanSifre");
-const QString kReaderKey = QStringLiteral("OptikOkuyucu");
+const QString fileName = QStringLiteral("kurulum.ini");
+const QString defaultPasswordKey = QStringLiteral("VarsayilanSifre");
+const QString readerKey = QStringLiteral("OptikOkuyucu");
 
 } // namespace
 
 QString installationFilePath(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(kFileName);
+    return QDir(programFolder).filePath(fileName);
 }
 
 InstallationSettings readInstallationSettings(const QString &programFolder)
@@ -31,9 +31,9 @@ InstallationSettings readInstallationSettings(const QString &programFolder)
             continue;
         const QString key = line.left(eq).trimmed();
         const QString value = line.mid(eq + 1).trimmed();
-        if (key == kDefaultPasswordKey)
+        if (key == defaultPasswordKey)
             settings.defaultPasswordHash = value;
-        else if (key == kReaderKey && !value.isEmpty())
+        else if (key == readerKey && !value.isEmpty())
             settings.readerProgram = value;
     }
     return settings;
@@ -47,7 +47,7 @@ Status writeInstallationSettings(const QString &programFolder, const Installatio
     if (reader.contains(u'\r') || reader.contains(u'\n'))
         return Status::failure(QStringLiteral("Optik okuyucu komutu satır sonu içeremez."));
     const std::optional<QByteArray> bytes = settingsfiles::encodeLines(
-        {kDefaultPasswordKey + u'=' + settings.defaultPasswordHash, kReaderKey + u'=' + reader});
+        {defaultPasswordKey + u'=' + settings.defaultPasswordHash, readerKey + u'=' + reader});
     if (!bytes)
         return Status::failure(QStringLiteral("Optik okuyucu komutunda Türkçe kod sayfasında bulunmayan bir karakter var."));
     return settingsfiles::writeAtomically(installationFilePath(programFolder), *bytes);

@@ -41,12 +41,15 @@
 namespace tezra::app {
 namespace {
 
-constexpr int kToolbarHeightTwips = 660;
+constexpr int toolbarHeightTwips = 660;
+// How long the start waits for a file maintenance of another program on the folder to end.
+constexpr int folderWaitMs = 10000;
 
 } // namespace
 
 MainWindow::MainWindow(QString programFolder, QWidget *parent)
-    : QMainWindow(parent), folder_(QDir(programFolder).absolutePath()), store_(folder_)
+    : QMainWindow(parent), folder_(QDir(programFolder).absolutePath()),
+      folderLock_(QDir(folder_).filePath(files::folderLock)), store_(folder_)
 {
     setObjectName(QStringLiteral("Ana"));
     setWindowTitle(UserInterface::applicationTitle()); // until the first activation sets the caption
@@ -156,7 +159,7 @@ struct ToolbarButton {
     void (MainWindow::*command)();
 };
 
-constexpr ToolbarButton kToolbarButtons[] = {
+constexpr ToolbarButton toolbarButtons[] = {
     {u"Oss", u"Tıp Fakültesi", 1, &MainWindow::OSS_Click},
     {u"dbs", u"Ders Başarı", 2, &MainWindow::dbs_Click},
     {nullptr, nullptr, 0, nullptr},
@@ -187,9 +190,9 @@ void MainWindow::buildToolbar()
     toolbar_->setMovable(false);
     toolbar_->setFloatable(false);
     toolbar_->setIconSize(QSize(32, 32));
-    toolbar_->setFixedHeight(twips(kToolbarHeightTwips));
+    toolbar_->setFixedHeight(twips(toolbarHeightTwips));
     toolbar_->setContextMenuPolicy(Qt::PreventContextMenu);
-    for (const ToolbarButton &b : kToolbarButtons) {
+    for (const ToolbarButton &b : toolbarButtons) {
         if (!b.key) {
             toolbar_->addSeparator();
             continue;
@@ -223,7 +226,7 @@ void MainWindow::buildStatusBar()
 
 void MainWindow::placeFrame(QWidget *frame, int leftTwips, int topTwips)
 {
-    frame->move(twips(leftTwips), twips(std::max(0, topTwips - kToolbarHeightTwips)));
+    frame->move(twips(leftTwips), twips(std::max(0, topTwips - toolbarHeightTwips)));
 }
 
 bool MainWindow::Form_Load()
@@ -235,6 +238,15 @@ bool MainWindow::Form_Load()
     fileDialog_.PreferredFileType = QStringLiteral("dat");
     settings_ = GeneralSettings{};
     move(0, 0);
+    // A file maintenance running in another program on this folder ends in a moment; after
+    // that this program holds the folder shared. Where the lock file cannot be made at all
+    // (a folder without write access) the program runs without it; maintenance then refuses.
+    if (Status s = folderLock_.lockShared(folderWaitMs); !s && s.isBusy()) {
+        ui().message(QStringLiteral("Program klasöründe başka bir Tezra programı dosya düzenleme yapıyor.") + LineBreak +
+                     QStringLiteral("Lütfen bitmesini bekleyip programı yeniden başlatın."));
+        ui().endProgram(1);
+        return false;
+    }
     if (!store_.open()) {
         ui().message(QStringLiteral("Önemli Bir dosya silinmiş"));
         ui().endProgram(1);
@@ -403,7 +415,7 @@ void MainWindow::gensab_Click()
 void MainWindow::dosduz_Click()
 {
     lockMainMenus();
-    FileMaintenance maintenance(store_, [this](const QString &text) { setStatusText(text); });
+    FileMaintenance maintenance(store_, [this](const QString &text) { setStatusText(text); }, {}, &folderLock_);
     if (Status s = maintenance.run(); !s)
         ui().message(s.message(), MessageIcon::Warning);
     unlockMainMenus();
@@ -486,7 +498,7 @@ void MainWindow::degerlendirme_Click()
 
 void MainWindow::Toolbar1_ButtonClick(const QString &key)
 {
-    for (const ToolbarButton &b : kToolbarButtons) {
+    for (const ToolbarButton &b : toolbarButtons) {
         if (b.key && key == QStringView(b.key)) {
             (this->*b.command)();
             break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/FolderLock.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
@@ -132,6 +133,9 @@ private:
     QAction *addToolbarButton(const QString &key, const QString &tooltip, int picture);
 
     QString folder_;
+    // Held shared from the start to the end of the program (file maintenance of another
+    // program on this folder is then refused); maintenance here takes it alone.
+    FolderLock folderLock_;
     DataStore store_;
     CurrentExamState examState_;
     GeneralSettings settings_;

@@ -6,7 +6,7 @@ namespace tezra::cp1254 {
 namespace {
 
 // Bytes 0x80 to 0x9F; the rest of the code page is Latin-1 apart from six Turkish letters.
-constexpr std::array<char16_t, 32> kHighControls = {
+constexpr std::array<char16_t, 32> highControls = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x008E, 0x008F, // 88..8F
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
@@ -23,7 +23,7 @@ struct Tables {
         for (int b = 0; b < 256; ++b)
             toUnicode[b] = char16_t(b);
         for (int b = 0; b < 32; ++b)
-            toUnicode[0x80 + b] = kHighControls[b];
+            toUnicode[0x80 + b] = highControls[b];
         toUnicode[0xD0] = 0x011E; // Ğ
         toUnicode[0xDD] = 0x0130; // İ
         toUnicode[0xDE] = 0x015E; // Ş
@@ -39,7 +39,7 @@ struct Tables {
     }
 };
 
-constexpr Tables kTables;
+constexpr Tables tables;
 
 int encodeWide(char16_t u)
 {
@@ -53,7 +53,7 @@ int encodeWide(char16_t u)
     default: break;
     }
     for (int b = 0; b < 32; ++b) {
-        if (kHighControls[b] == u)
+        if (highControls[b] == u)
             return 0x80 + b;
     }
     return -1;
@@ -61,7 +61,7 @@ int encodeWide(char16_t u)
 
 inline int encodeUnit(char16_t u)
 {
-    return u < 0x100 ? kTables.fromLatin1[u] : encodeWide(u);
+    return u < 0x100 ? tables.fromLatin1[u] : encodeWide(u);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ QString decode(const QByteArray &bytes)
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
     for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
-        dst[i] = kTables.toUnicode[src[i]];
+        dst[i] = tables.toUnicode[src[i]];
     return out;
 }
 
@@ -112,7 +112,7 @@ bool canEncode(QStringView text)
 
 QChar decodeByte(unsigned char byte)
 {
-    return QChar(kTables.toUnicode[byte]);
+    return QChar(tables.toUnicode[byte]);
 }
 
 int encodeChar(QChar c)

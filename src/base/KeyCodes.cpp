@@ -7,7 +7,7 @@
 namespace tezra {
 namespace {
 
-constexpr int kEscape = 27;
+constexpr int escape = 27;
 
 QChar upperByRule(QChar c, UpperCaseRule rule)
 {
@@ -23,14 +23,6 @@ const std::array<QString, 15> &AcceptedAnswers()
         QStringLiteral("AB"), QStringLiteral("AC"), QStringLiteral("AD"), QStringLiteral("AE"), QStringLiteral("BC"),
         QStringLiteral("BD"), QStringLiteral("BE"), QStringLiteral("CD"), QStringLiteral("CE"), QStringLiteral("DE")};
     return table;
-}
-
-QString acceptedAnswersFor(QChar keyCode)
-{
-    const int index = int(keyCode.unicode()) - 65;
-    if (index < 0 || index >= int(AcceptedAnswers().size()))
-        return QString();
-    return AcceptedAnswers()[std::size_t(index)];
 }
 
 QString keyFieldName(int booklet)
@@ -56,7 +48,7 @@ int upperKeyCode(int code, UpperCaseRule rule)
 
 int FilterEntryKey(int code)
 {
-    if (code == kEscape) {
+    if (code == escape) {
         ui().endProgram(0);
         return 0;
     }

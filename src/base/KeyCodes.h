@@ -16,8 +16,6 @@ inline const QString LineBreak = QStringLiteral("\r");
 // What each key code letter accepts, found at index (letter code - 65): "A" to "E" accept
 // themselves, "F" to "O" a pair of options (F = "AB", ..., O = "DE").
 const std::array<QString, 15> &AcceptedAnswers();
-// The entry for a key code letter, or an empty text for a character outside "A" to "O".
-QString acceptedAnswersFor(QChar keyCode);
 
 // The booklets A to E of an exam. Each has its key in a field of Cevap and gecicicevap: 0
 // "sozel_a" ... 4 "sozel_e".

@@ -5,23 +5,23 @@
 namespace tezra::text {
 namespace {
 
-constexpr char16_t kDottedCapitalI = 0x0130; // İ
-constexpr char16_t kDotlessSmallI = 0x0131;  // ı
+constexpr char16_t dottedCapitalI = 0x0130; // İ
+constexpr char16_t dotlessSmallI = 0x0131;  // ı
 
 // The Latin letters in Turkish alphabetical order, lower case. q, w and x are not Turkish
 // letters but appear in names; they keep their Latin places.
-constexpr std::array<char16_t, 32> kAlphabet = {
-    u'a', u'b', u'c', u'ç', u'd', u'e', u'f', u'g', u'ğ', u'h', kDotlessSmallI, u'i', u'j', u'k', u'l', u'm',
+constexpr std::array<char16_t, 32> alphabet = {
+    u'a', u'b', u'c', u'ç', u'd', u'e', u'f', u'g', u'ğ', u'h', dotlessSmallI, u'i', u'j', u'k', u'l', u'm',
     u'n', u'o', u'ö', u'p', u'q', u'r', u's', u'ş', u't', u'u', u'ü', u'v', u'w', u'x', u'y', u'z'};
 
-constexpr quint16 kLetterBase = 0x1000;
-constexpr quint16 kDigitBase = 0x0800;
-constexpr quint16 kOtherBase = 0x2000;
+constexpr quint16 letterBase = 0x1000;
+constexpr quint16 digitBase = 0x0800;
+constexpr quint16 otherBase = 0x2000;
 
 int alphabetIndex(char16_t lower)
 {
-    for (std::size_t i = 0; i < kAlphabet.size(); ++i) {
-        if (kAlphabet[i] == lower)
+    for (std::size_t i = 0; i < alphabet.size(); ++i) {
+        if (alphabet[i] == lower)
             return int(i);
     }
     return -1;
@@ -31,10 +31,10 @@ quint16 computeWeight(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'0' && u <= u'9')
-        return quint16(kDigitBase + (u - u'0'));
+        return quint16(digitBase + (u - u'0'));
     const char16_t lower = toLowerTurkish(c).unicode();
     if (int i = alphabetIndex(lower); i >= 0)
-        return quint16(kLetterBase + i * 4);
+        return quint16(letterBase + i * 4);
     if (u < 0x80)
         return quint16(u + 1); // blanks and punctuation come before digits and letters
     // A letter with a mark that Turkish does not use (â, é, ä...) sorts right after its base.
@@ -42,26 +42,26 @@ quint16 computeWeight(QChar c)
     if (!decomposed.isEmpty()) {
         const char16_t base = toLowerTurkish(decomposed.at(0)).unicode();
         if (int i = alphabetIndex(base); i >= 0)
-            return quint16(kLetterBase + i * 4 + 1);
+            return quint16(letterBase + i * 4 + 1);
     }
     const char16_t folded = c.toLower().unicode();
-    return folded >= 0xFFFF - kOtherBase ? 0xFFFF : quint16(kOtherBase + folded);
+    return folded >= 0xFFFF - otherBase ? 0xFFFF : quint16(otherBase + folded);
 }
 
 // Weights of the Latin letters and signs, worked out once: keys of names are made for every
 // row whenever a recordset orders a table by a text.
-constexpr char16_t kTableSize = 0x0250;
+constexpr char16_t tableSize = 0x0250;
 
 quint16 weight(QChar c)
 {
-    static const std::array<quint16, kTableSize> table = [] {
-        std::array<quint16, kTableSize> t{};
-        for (char16_t u = 0; u < kTableSize; ++u)
+    static const std::array<quint16, tableSize> table = [] {
+        std::array<quint16, tableSize> t{};
+        for (char16_t u = 0; u < tableSize; ++u)
             t[u] = computeWeight(QChar(u));
         return t;
     }();
     const char16_t u = c.unicode();
-    return u < kTableSize ? table[u] : computeWeight(c);
+    return u < tableSize ? table[u] : computeWeight(c);
 }
 
 } // namespace
@@ -70,8 +70,8 @@ QChar toUpperTurkish(QChar c)
 {
     switch (c.unicode()) {
     case u'i':
-        return QChar(kDottedCapitalI);
-    case kDotlessSmallI:
+        return QChar(dottedCapitalI);
+    case dotlessSmallI:
         return QChar(u'I');
     default:
         break;
@@ -102,7 +102,7 @@ QString toUpperTurkish(QStringView s)
 
 QChar toUpperAnswer(QChar c)
 {
-    if (c.unicode() == u'i' || c.unicode() == kDotlessSmallI || c.unicode() == kDottedCapitalI)
+    if (c.unicode() == u'i' || c.unicode() == dotlessSmallI || c.unicode() == dottedCapitalI)
         return QChar(u'I');
     return toUpperTurkish(c);
 }
@@ -116,8 +116,8 @@ QChar toLowerTurkish(QChar c)
 {
     switch (c.unicode()) {
     case u'I':
-        return QChar(kDotlessSmallI);
-    case kDottedCapitalI:
+        return QChar(dotlessSmallI);
+    case dottedCapitalI:
         return QChar(u'i');
     default:
         if (c.unicode() < 0x80) // the common case, without the Unicode tables

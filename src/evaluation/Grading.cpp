@@ -1,8 +1,5 @@
 #include "evaluation/Grading.h"
 
-#include "base/KeyCodes.h"
-#include "evaluation/GradingRules.h"
-
 #include <limits>
 
 namespace tezra::evaluation {
@@ -22,18 +19,6 @@ double Net(int dogru, int yanlis, int divisor)
 {
     const double net = divisor != 0 ? double(dogru) - double(yanlis) / double(divisor) : double(dogru);
     return net < 0 ? 0.0 : net;
-}
-
-Grade GradeAnswer(QStringView keyCode, QChar answer)
-{
-    const KeyCodeClass code = KeyCodeClass::of(keyCode.isEmpty() ? QChar() : keyCode.front());
-    if (code.kind != KeyCodeClass::Option)
-        return InvalidKey;
-    for (QChar option : AcceptedAnswers()[code.option]) {
-        if (option == answer)
-            return Correct;
-    }
-    return Wrong;
 }
 
 } // namespace tezra::evaluation

@@ -120,7 +120,7 @@ private:
         // B: 0 turns the threshold rule off; any other value, no value included, turns it on.
         const QVariant b = sabit->value(QStringLiteral("B"));
         const bool thresholdOn = sabit->hasField(QStringLiteral("B")) && (b.isNull() || b.toDouble() != 0);
-        services_.examState().thresholdEnabled = thresholdOn ? 1 : 0;
+        services_.examState().thresholdEnabled = thresholdOn;
         rules_.thresholdEnabled = thresholdOn;
         rules_.penaltyDivisor = penaltyDivisor(sabit->value(QStringLiteral("dy")));
         rules_.includeNegativeNets = settings_.includeNegativeNets;
@@ -153,7 +153,7 @@ private:
         const QString workbookPath = services_.fileDialog().ShowOpen(dialogTitle, QString(), FileKind::NamesWorkbook);
         if (!chosenFileExists(workbookPath))
             return false;
-        Result<std::vector<NameRow>> students = readNamesWorkbook(workbookPath, services_.programFolder());
+        Result<std::vector<NameRow>> students = readNamesWorkbookInWindow(workbookPath, services_.programFolder());
         if (!students) {
             ui().message(students.message());
             return false;
@@ -180,7 +180,7 @@ private:
     {
         data::Database *db = store_.multi();
         const QString tableName = data::resultsTableName(services_.examState().multiCourseExamNo);
-        store_.results.reset();
+        store_.setResults(nullptr);
         if (!db || !db->isOpen()) {
             ui().message(messages::resultsTableUnavailable(tableName));
             return false;
@@ -206,29 +206,37 @@ private:
         return true;
     }
 
-    // Isimler: emptied and filled with the workbook's rows; the lookup keeps what was stored,
-    // the first row of a number winning. A value that does not fit its field is left out of
-    // its row (a number too long is then no number to look up); a row the database refuses
-    // ends the run with nothing of it kept.
+    // Isimler: emptied and filled with the workbook's rows through a row writer; the lookup
+    // keeps what was stored, the first row of a number winning. A value that does not fit its
+    // field is left out of its row (a number too long is then no number to look up); a row
+    // the database refuses ends the run with nothing of it kept.
     bool refillNames(data::Database &db)
     {
-        Result<std::unique_ptr<Recordset>> opened = db.openTable(QStringLiteral("Isimler"));
+        const QString table = QStringLiteral("Isimler");
+        Result<std::unique_ptr<Recordset>> opened = db.openTable(table);
         if (!opened)
             return true;
-        store_.isimler = opened.take();
-        Recordset &isimler = *store_.isimler;
+        store_.setIsimler(opened.take());
         // An empty table stays empty; counting first would read every row.
-        if (!run_.wrote(isimler.deleteAll()))
+        if (!run_.wrote(store_.isimler()->deleteAll()))
             return false;
+        Result<std::unique_ptr<data::RowWriter>> writing = data::RowWriter::open(db, table);
+        if (!run_.wrote(writing.status()))
+            return false;
+        data::RowWriter &writer = **writing;
+        // The first two fields hold the number and the name; a value is set only when it fits.
+        const auto stored = [&writer](int column, const QString &value) {
+            data::sql::Value fitted;
+            if (column >= writer.columnCount() || !data::sql::fitValue(writer.field(column), value, fitted))
+                return false;
+            writer.setValue(column, value);
+            return true;
+        };
         for (const NameRow &student : *students_) {
-            if (!run_.wrote(isimler.addNew()))
+            const bool numberStored = stored(0, student.number);
+            const bool nameStored = stored(1, student.name);
+            if (!run_.wrote(writer, writer.addRow()))
                 return false;
-            const bool numberStored = isimler.setValue(0, student.number).ok();
-            const bool nameStored = isimler.setValue(1, student.name).ok();
-            if (!run_.wrote(isimler.update())) {
-                isimler.cancelUpdate();
-                return false;
-            }
             if (numberStored) {
                 const QByteArray key = text::textKey(student.number);
                 if (!names_.contains(key))

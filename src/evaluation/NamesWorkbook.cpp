@@ -2,6 +2,7 @@
 
 #include "base/KeyCodes.h"
 #include "base/TurkishText.h"
+#include "base/UserInterface.h"
 #include "evaluation/NamesWorkbookReply.h"
 #include "sheets/SheetLayout.h"
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -22,6 +24,9 @@ namespace tezra::evaluation {
 namespace {
 
 namespace reply = workbookreply;
+
+// How long the wait for the reader lasts between two calls of the caller's WhileReading.
+constexpr qint64 waitSliceMs = 50;
 
 QString numberText(double d)
 {
@@ -135,7 +140,8 @@ QString workbookName(const QString &firstPart, const QString &secondPart)
     return joined.left(sheets::MultiCourseSheet.name().width);
 }
 
-WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path, const WorkbookReadLimits &limits)
+WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path, const WorkbookReadLimits &limits,
+                               const WhileReading &whileReading)
 {
     WorkbookRead read;
     QProcess process;
@@ -150,7 +156,8 @@ WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path
         const struct rlimit as{memory, memory};
         const struct rlimit cpu{seconds, seconds};
         const struct rlimit core{0, 0};
-        ::setrlimit(RLIMIT_AS, &as);
+        if constexpr (workbookReaderMemoryLimited)
+            ::setrlimit(RLIMIT_AS, &as);
         ::setrlimit(RLIMIT_CPU, &cpu);
         ::setrlimit(RLIMIT_CORE, &core);
     });
@@ -179,9 +186,10 @@ WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path
         const qint64 left = limits.milliseconds - clock.elapsed();
         if (left <= 0)
             return stopped(WorkbookReadEnd::TimedOut);
-        if (!process.waitForReadyRead(int(left)) && process.state() != QProcess::NotRunning &&
-            clock.elapsed() >= limits.milliseconds)
-            return stopped(WorkbookReadEnd::TimedOut);
+        // The time the caller's events take counts against the limit as well.
+        process.waitForReadyRead(int(std::min(left, waitSliceMs)));
+        if (whileReading)
+            whileReading();
     }
     bytes += process.readAllStandardOutput();
     if (bytes.size() > limits.replyBytes) {
@@ -207,10 +215,11 @@ WorkbookRead runWorkbookReader(const QString &readerProgram, const QString &path
     return read;
 }
 
-Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QString &programFolder)
+Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QString &programFolder,
+                                               const WhileReading &whileReading)
 {
     const QString program = QDir(programFolder).filePath(workbookReaderProgram);
-    WorkbookRead read = runWorkbookReader(program, path);
+    WorkbookRead read = runWorkbookReader(program, path, WorkbookReadLimits(), whileReading);
     if (read.end == WorkbookReadEnd::NotStarted)
         return Result<std::vector<NameRow>>::failure(
             QStringLiteral("Excel dosyalarını okuyan %1 programı başlatılamadı.").arg(program) + LineBreak +
@@ -220,6 +229,14 @@ Result<std::vector<NameRow>> readNamesWorkbook(const QString &path, const QStrin
             QStringLiteral("%1 dosyası okunamadı.").arg(path) + LineBreak +
             QStringLiteral("Dosyanın Excel 97-2003 (.xls) biçiminde olduğunu denetleyip tekrar değerlendirin."));
     return std::move(read.rows);
+}
+
+Result<std::vector<NameRow>> readNamesWorkbookInWindow(const QString &path, const QString &programFolder)
+{
+    ui().setBusy(true);
+    Result<std::vector<NameRow>> rows = readNamesWorkbook(path, programFolder, [] { ui().processEvents(); });
+    ui().setBusy(false); // the message that follows a refusal is not shown under the busy pointer
+    return rows;
 }
 
 } // namespace tezra::evaluation

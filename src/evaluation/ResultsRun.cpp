@@ -18,7 +18,7 @@ ResultsRun::ResultsRun(MainServices &services, QString &readerFilePath)
 
 void ResultsRun::resultsOpened(std::unique_ptr<data::Recordset> results)
 {
-    store_.results = std::move(results);
+    store_.setResults(std::move(results));
     ui().setBusy(true);
     services_.setStatusText(status::importing);
 }

@@ -245,7 +245,7 @@ ActivationResult activateMultiCourseEditor(data::Recordset *sabit, const QString
         on = isEmptyValue(b) || b.toDouble() != 0;
     }
     boxes.threshold = on;
-    state.thresholdEnabled = on ? 1 : 0;
+    state.thresholdEnabled = on;
 
     for (int slot = 1; slot <= courseSlots; ++slot)
         boxes.thresholds[slot] = on ? thresholdText(boxes.counts[slot], halfPoints) : QStringLiteral("0");
@@ -295,7 +295,7 @@ Status saveMultiCourseExam(data::Recordset *sabit, const QString &examNo, MultiC
     takeCourseSlots(state, boxes.names, *sabit);
     state.institutionNameMulti = boxes.institution;
     state.examDateMulti = boxes.date;
-    state.thresholdEnabled = boxes.threshold ? 1 : 0;
+    state.thresholdEnabled = boxes.threshold;
     return Status::success();
 }
 

@@ -28,8 +28,8 @@ bool deleteExam(DataStore &store, ExamMode mode, data::Database &db, const QStri
             return true; // never evaluated
         // The main window's results recordset may still hold the table from an earlier
         // evaluation or analysis; its users open it anew before each use.
-        if (store.results && store.results->tableName().compare(tableName, Qt::CaseInsensitive) == 0)
-            store.results.reset();
+        if (store.results() && store.results()->tableName().compare(tableName, Qt::CaseInsensitive) == 0)
+            store.setResults(nullptr);
         return db.dropTable(tableName).ok();
     };
     auto deleteKeys = [&] {

@@ -39,7 +39,8 @@ struct CurrentExamState {
     QString singleCourseQuestionCount;
     std::array<QString, 5> answerKeysMulti;  // booklets A to E
     std::array<QString, 5> answerKeysSingle; // booklets A to E
-    int thresholdEnabled = 0;
+    // Whether the current multi-course exam applies the threshold rule (its sabit field B is not 0).
+    bool thresholdEnabled = false;
 
     const QString &examNo(ExamMode mode) const
     {

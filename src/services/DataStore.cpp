@@ -63,7 +63,7 @@ bool DataStore::open()
     bool second = true;
     osgeciciMulti_ = openTable(multi_.get(), QStringLiteral("OSGECICI"), second);
     osgeciciSingle_ = openTable(single_.get(), QStringLiteral("OSGECICI"), second);
-    isimler = openTable(single_.get(), QStringLiteral("Isimler"), second);
+    isimler_ = openTable(single_.get(), QStringLiteral("Isimler"), second);
     if (!second)
         data::CreateStudentTable(*single_).ignore();
 
@@ -98,8 +98,8 @@ void DataStore::openLongLived(bool &ok, bool withPresenceCheck)
 
 void DataStore::closeConnections()
 {
-    isimler.reset();
-    results.reset();
+    isimler_.reset();
+    results_.reset();
     for (auto *rs : {&sabitMulti_, &sabitSingle_, &cevapMulti_, &cevapSingle_, &geciciMulti_, &geciciSingle_,
                      &frekansMulti_, &frekans1Multi_, &frekansSingle_, &frekans1Single_, &ossgenelMulti_,
                      &ossgenelSingle_, &osgeciciMulti_, &osgeciciSingle_})

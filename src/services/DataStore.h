@@ -20,6 +20,8 @@ inline const QString placeholderDatabase = QStringLiteral("gecici.db");
 inline const QString multiBackup = QStringLiteral("ossyedek.db");
 inline const QString singleBackup = QStringLiteral("dbsyedek.db");
 inline const QString temporaryCopy = QStringLiteral("osstavo.db");
+// Held shared by every running program, alone by file maintenance (base/FolderLock.h).
+inline const QString folderLock = QStringLiteral("tezra.kilit");
 } // namespace files
 
 // The data store of the main window: both connections, the recordsets it keeps open for the
@@ -50,9 +52,12 @@ public:
     data::Recordset *frekans1(ExamMode mode) { return pick(mode, frekans1Multi_, frekans1Single_); }
     data::Recordset *osgecici(ExamMode mode) { return pick(mode, osgeciciMulti_, osgeciciSingle_); }
     data::Recordset *ossgenel(ExamMode mode) { return pick(mode, ossgenelMulti_, ossgenelSingle_); }
-    // Reopened by its users before each use.
-    std::unique_ptr<data::Recordset> isimler;
-    std::unique_ptr<data::Recordset> results;
+    // Isimler and the results table of the current exam: reopened by their users before each
+    // use (a null pointer closes one).
+    data::Recordset *isimler() { return isimler_.get(); }
+    void setIsimler(std::unique_ptr<data::Recordset> rs) { isimler_ = std::move(rs); }
+    data::Recordset *results() { return results_.get(); }
+    void setResults(std::unique_ptr<data::Recordset> rs) { results_ = std::move(rs); }
 
     // The main window's data controls (sheet frame, multi-course and single-course key frames).
     DataControl &data1() { return data1_; }
@@ -84,6 +89,7 @@ private:
     std::unique_ptr<data::Recordset> frekansMulti_, frekans1Multi_, frekansSingle_, frekans1Single_;
     std::unique_ptr<data::Recordset> ossgenelMulti_, ossgenelSingle_;
     std::unique_ptr<data::Recordset> osgeciciMulti_, osgeciciSingle_;
+    std::unique_ptr<data::Recordset> isimler_, results_;
     DataControl data1_;
     DataControl datPrimaryRS_;
     DataControl data3_;

@@ -11,11 +11,11 @@
 namespace tezra {
 namespace {
 
-const QString kFileName = QStringLiteral("sinav.ini");
-const QString kDefaultInstitution = QStringLiteral("Dorvak");
+const QString fileName = QStringLiteral("sinav.ini");
+const QString defaultInstitution = QStringLiteral("Dorvak");
 
 // Keys of lines 2 to 6; written, never looked up: the lines count by position.
-const std::array<QString, 5> kKeys = {QStringLiteral("Logo="), QStringLiteral("Isim="), QStringLiteral("Yuz="),
+const std::array<QString, 5> keys = {QStringLiteral("Logo="), QStringLiteral("Isim="), QStringLiteral("Yuz="),
                                       QStringLiteral("Net="), QStringLiteral("Bucuk=")};
 
 // The lines of the file, or nothing when it cannot be read.
@@ -40,7 +40,7 @@ Status writeLines(const QString &programFolder, const QStringList &lines)
 
 QString settingsFilePath(const QString &programFolder)
 {
-    return QDir(programFolder).filePath(kFileName);
+    return QDir(programFolder).filePath(fileName);
 }
 
 double switchLineValue(QStringView line)
@@ -74,8 +74,8 @@ GeneralSettings ReadGeneralSettings(const QString &programFolder)
 
 Status WriteDefaultSettings(const QString &programFolder)
 {
-    QStringList lines{kDefaultInstitution};
-    for (const QString &key : kKeys)
+    QStringList lines{defaultInstitution};
+    for (const QString &key : keys)
         lines.append(key + u'0');
     return writeLines(programFolder, lines);
 }
@@ -103,8 +103,8 @@ Status writeSettingsFile(const QString &programFolder, const QString &institutio
     QString name = institutionName;
     name.replace(u'\r', u' ').replace(u'\n', u' ');
     QStringList lines{text::trimBlanks(name)};
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        lines.append(kKeys[i] + (switches[i] ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ")));
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        lines.append(keys[i] + (switches[i] ? QStringLiteral(" 1 ") : QStringLiteral(" 0 ")));
     return writeLines(programFolder, lines);
 }
 

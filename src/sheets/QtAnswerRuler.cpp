@@ -23,6 +23,8 @@ AnswerRuler::AnswerRuler(QString text, KeyBox *box, QWidget *parent) : QWidget(p
 {
     setFont(box->font());
     setFixedHeight(fontMetrics().height());
+    // Painted, so a screen reader knows the text only by the name it is given.
+    setAccessibleName(text_);
 }
 
 void AnswerRuler::paintEvent(QPaintEvent *)

@@ -18,7 +18,8 @@ public:
 
 // The ruler over such a row, one for the key frames and the sheet editors alike: the tens or
 // the units of the question numbers (tensRuler, unitsRuler), drawn in the box's font from
-// where the box draws its first character on, one character over each column.
+// where the box draws its first character on, one character over each column. Its text is
+// also its accessible name.
 class AnswerRuler : public QWidget {
     Q_OBJECT
 public:

@@ -10,36 +10,6 @@ namespace tezra::sheets {
 
 namespace {
 
-EditorPicture pictureOf(EditorAction action)
-{
-    switch (action) {
-    case EditorAction::First:
-        return EditorPicture::First;
-    case EditorAction::Previous:
-        return EditorPicture::Previous;
-    case EditorAction::Next:
-        return EditorPicture::Next;
-    case EditorAction::Last:
-        return EditorPicture::Last;
-    case EditorAction::Clear:
-        return EditorPicture::Clear;
-    case EditorAction::New:
-        return EditorPicture::New;
-    case EditorAction::Save:
-        return EditorPicture::Save;
-    case EditorAction::Delete:
-        return EditorPicture::Delete;
-    case EditorAction::Search:
-    case EditorAction::NumberSearch:
-        return EditorPicture::Search;
-    case EditorAction::Table:
-        return EditorPicture::Table;
-    case EditorAction::Exit:
-        return EditorPicture::Exit;
-    }
-    return EditorPicture::Clear;
-}
-
 // Whether the pattern shows the button; the ones outside the pattern always show.
 bool shownBy(const EditorButtons &b, EditorAction action)
 {
@@ -84,7 +54,7 @@ void RecordEditorPanel::setBoxes(const QList<QLineEdit *> &boxes)
 PictureButton *RecordEditorPanel::addButton(EditorAction action, int imageNumber, const QString &caption,
                                             int leftTwips, int topTwips)
 {
-    auto *picture = new PictureButton(pictureOf(action), window_);
+    auto *picture = new PictureButton(action, window_);
     picture->setObjectName(QStringLiteral("Image%1").arg(imageNumber));
     picture->move(twips(leftTwips), twips(topTwips));
     picture->setToolTip(caption);

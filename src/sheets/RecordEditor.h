@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/EditorAction.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -100,20 +102,7 @@ QString databaseInUse(); // another program holds the database
 } // namespace messages
 
 // The picture buttons of the editors.
-enum class EditorAction {
-    First,        // "İlk Kayıt"
-    Previous,     // "Önceki"
-    Next,         // "Sonraki"
-    Last,         // "Son Kayıt"
-    Clear,        // "Temizle"
-    New,          // "Yeni Kayıt"
-    Save,         // "Kaydet"
-    Delete,       // "Sil"
-    Search,       // "Ara" beside the name (the group codes: beside the number)
-    NumberSearch, // "Ara" beside the number of the single-course form
-    Table,        // "Tablo": the window's own
-    Exit,         // "Çıkış": the window's own
-};
+using tezra::EditorAction;
 
 class RecordEditor {
 public:

@@ -19,26 +19,27 @@ struct Look {
     QColor tile;
 };
 
-Look lookOf(EditorPicture p)
+Look lookOf(EditorAction p)
 {
     switch (p) {
-    case EditorPicture::First:
-    case EditorPicture::Previous:
-    case EditorPicture::Next:
-    case EditorPicture::Last:
+    case EditorAction::First:
+    case EditorAction::Previous:
+    case EditorAction::Next:
+    case EditorAction::Last:
         return {QColor(0x2F6FD6)};
-    case EditorPicture::Clear:
+    case EditorAction::Clear:
         return {QColor(0x6B7A90)};
-    case EditorPicture::New:
-    case EditorPicture::Save:
+    case EditorAction::New:
+    case EditorAction::Save:
         return {QColor(0x1F9D55)};
-    case EditorPicture::Delete:
+    case EditorAction::Delete:
         return {QColor(0xD64545)};
-    case EditorPicture::Search:
+    case EditorAction::Search:
+    case EditorAction::NumberSearch:
         return {QColor(0xE09A12)};
-    case EditorPicture::Table:
+    case EditorAction::Table:
         return {QColor(0x7A4FC4)};
-    case EditorPicture::Exit:
+    case EditorAction::Exit:
         return {QColor(0x3D4756)};
     }
     return {QColor(0x6B7A90)};
@@ -49,28 +50,28 @@ QPolygonF triangle(double tipX, double baseX, double halfHeight = 7)
     return QPolygonF({QPointF(tipX, 16), QPointF(baseX, 16 - halfHeight), QPointF(baseX, 16 + halfHeight)});
 }
 
-void drawSign(QPainter &p, EditorPicture picture)
+void drawSign(QPainter &p, EditorAction picture)
 {
     const QColor white(0xFFFFFF);
     QPen line(white, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setBrush(white);
     p.setPen(Qt::NoPen);
     switch (picture) {
-    case EditorPicture::First:
+    case EditorAction::First:
         p.drawRect(QRectF(8, 9, 3, 14));
         p.drawPolygon(triangle(12, 23));
         break;
-    case EditorPicture::Previous:
+    case EditorAction::Previous:
         p.drawPolygon(triangle(9, 21));
         break;
-    case EditorPicture::Next:
+    case EditorAction::Next:
         p.drawPolygon(triangle(23, 11));
         break;
-    case EditorPicture::Last:
+    case EditorAction::Last:
         p.drawRect(QRectF(21, 9, 3, 14));
         p.drawPolygon(triangle(20, 9));
         break;
-    case EditorPicture::Clear: {
+    case EditorAction::Clear: {
         // An eraser lying across a line.
         p.setPen(QPen(white, 2, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(7, 24), QPointF(25, 24));
@@ -84,12 +85,12 @@ void drawSign(QPainter &p, EditorPicture picture)
         p.restore();
         break;
     }
-    case EditorPicture::New:
+    case EditorAction::New:
         p.setPen(line);
         p.drawLine(QPointF(16, 8), QPointF(16, 24));
         p.drawLine(QPointF(8, 16), QPointF(24, 16));
         break;
-    case EditorPicture::Save: {
+    case EditorAction::Save: {
         // A disk.
         QPainterPath disk;
         disk.moveTo(8, 8);
@@ -106,19 +107,20 @@ void drawSign(QPainter &p, EditorPicture picture)
         p.drawRect(QRectF(17, 9, 2, 4));
         break;
     }
-    case EditorPicture::Delete:
+    case EditorAction::Delete:
         p.setPen(line);
         p.drawLine(QPointF(10, 10), QPointF(22, 22));
         p.drawLine(QPointF(22, 10), QPointF(10, 22));
         break;
-    case EditorPicture::Search:
+    case EditorAction::Search:
+    case EditorAction::NumberSearch:
         p.setPen(QPen(white, 2.5));
         p.setBrush(Qt::NoBrush);
         p.drawEllipse(QPointF(14, 14), 5.5, 5.5);
         p.setPen(QPen(white, 3.5, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(18.5, 18.5), QPointF(24, 24));
         break;
-    case EditorPicture::Table:
+    case EditorAction::Table:
         p.setPen(QPen(white, 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(7.5, 8.5, 17, 15));
@@ -128,7 +130,7 @@ void drawSign(QPainter &p, EditorPicture picture)
         p.drawLine(QPointF(7.5, 20), QPointF(24.5, 20));
         p.drawLine(QPointF(13.5, 12.5), QPointF(13.5, 23.5));
         break;
-    case EditorPicture::Exit:
+    case EditorAction::Exit:
         // A door with an arrow leaving it.
         p.setPen(QPen(white, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
         p.setBrush(Qt::NoBrush);
@@ -145,9 +147,9 @@ void drawSign(QPainter &p, EditorPicture picture)
 
 } // namespace
 
-QPixmap editorPicture(EditorPicture picture, int pixels, qreal devicePixelRatio)
+QPixmap editorPicture(EditorAction picture, int pixels, qreal devicePixelRatio)
 {
-    if (pixels <= 0 || int(picture) < 0 || int(picture) >= editorPictureCount)
+    if (pixels <= 0 || int(picture) < 0 || int(picture) > int(EditorAction::Exit))
         return QPixmap();
     const int device = std::max(1, int(std::lround(pixels * devicePixelRatio)));
     QImage image(device, device, QImage::Format_ARGB32_Premultiplied);

@@ -4,7 +4,7 @@
 
 namespace tezra {
 
-PictureButton::PictureButton(EditorPicture picture, QWidget *parent) : QLabel(parent)
+PictureButton::PictureButton(EditorAction picture, QWidget *parent) : QLabel(parent)
 {
     setPixmap(editorPicture(picture, 32, devicePixelRatioF()));
     setFixedSize(32, 32);

@@ -11,7 +11,7 @@ namespace tezra {
 class PictureButton : public QLabel {
     Q_OBJECT
 public:
-    PictureButton(EditorPicture picture, QWidget *parent);
+    PictureButton(EditorAction picture, QWidget *parent);
 
     // Clicks as the mouse would, for keyboard-free use and tests; does nothing while hidden
     // or disabled.

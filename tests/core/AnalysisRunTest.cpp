@@ -228,8 +228,8 @@ TEST_F(AnalysisCommand, YesAnalysesTheMultiCourseExamAndShowsTheReport)
     // Booklets A, a and B, five positions each.
     EXPECT_EQ(frekansLines(db(ExamMode::Multi)).size(), 15);
     // The results table is left open for whoever reads it next; the single-course table untouched.
-    ASSERT_TRUE(app.store().results);
-    EXPECT_EQ(app.store().results->tableName().toLower(), u"oss7"_qs);
+    ASSERT_TRUE(app.store().results());
+    EXPECT_EQ(app.store().results()->tableName().toLower(), u"oss7"_qs);
     EXPECT_TRUE(frekansLines(db(ExamMode::Single)).isEmpty());
 }
 

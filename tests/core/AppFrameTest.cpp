@@ -7,6 +7,7 @@
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
 #include "support/DataFixture.h"
+#include "support/OtherTezra.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 #include "support/Printers.h"
@@ -483,6 +484,75 @@ TEST(FileMaintenance, AnotherProgramUsingADatabaseStopsTheRunBeforeAnythingChang
     ASSERT_TRUE(store.reopenConnections().ok());
     ASSERT_TRUE(store.sabit(ExamMode::Single)->findFirst(QStringLiteral("S_NO"), QStringLiteral("9")).ok());
     EXPECT_FALSE(store.sabit(ExamMode::Single)->noMatch()) << "the row committed before the run is kept";
+}
+
+// A program running on its folder: its data store open and the folder lock held shared.
+struct RunningProgram {
+    ProgramFolder folder;
+    DataStore store{folder.folder()};
+    FolderLock own{folder.path(files::folderLock)};
+    bool started = store.open() && own.lockShared().ok();
+    std::tuple<ProgramFolder &, DataStore &, FolderLock &> parts() { return {folder, store, own}; }
+};
+
+TEST(FileMaintenance, AnotherTezraOnTheFolderStopsTheRunBeforeAnythingChanges)
+{
+    RunningProgram program;
+    ASSERT_TRUE(program.started);
+    auto [folder, store, own] = program.parts();
+    FileMaintenance maintenance(store, [](const QString &) {}, {}, &own);
+    ASSERT_TRUE(maintenance.run().ok());
+    store.closeConnections();
+    const QMap<QString, QByteArray> before = maintenanceFiles(folder);
+    ASSERT_TRUE(store.reopenConnections().ok());
+
+    // An idle second program: its files open, no lock on any database, the folder held.
+    test::OtherTezra other(folder.path(files::folderLock));
+    ASSERT_TRUE(other.held());
+    sqlite3 *idle = otherProgram(folder, files::multiDatabase);
+    ASSERT_EQ(sqlite3_exec(idle, "SELECT count(*) FROM sabit", nullptr, nullptr, nullptr), SQLITE_OK);
+    const Status s = maintenance.run();
+    sqlite3_close(idle);
+    EXPECT_FALSE(s.ok());
+    EXPECT_EQ(s.message(), QStringLiteral("Dosya düzenleme şu an yapılamaz.") + LineBreak +
+                               QStringLiteral("Program klasörünü başka bir Tezra programı kullanıyor. Lütfen o "
+                                              "programı kapatıp tekrar deneyin."));
+    store.closeConnections();
+    EXPECT_EQ(maintenanceFiles(folder), before) << "no file is touched";
+    ASSERT_TRUE(store.reopenConnections().ok());
+    EXPECT_TRUE(store.sabit(ExamMode::Multi)->isOpen()) << "the store works on";
+    EXPECT_EQ(own.state(), FolderLock::State::Shared);
+
+    // A run without the program's own lock is refused the same way.
+    FileMaintenance unheld(store, [](const QString &) {});
+    EXPECT_EQ(unheld.run().message(), s.message());
+
+    other.end();
+    EXPECT_TRUE(maintenance.run().ok()) << "the other program has ended";
+}
+
+TEST(FileMaintenance, TheProgramsOwnLockIsTakenAloneForTheRunAndSharedAgainAfterIt)
+{
+    RunningProgram program;
+    ASSERT_TRUE(program.started);
+    auto [folder, store, own] = program.parts();
+    QList<bool> startingProgramKeptOut;
+    FileMaintenance maintenance(store, [](const QString &) {}, [&](const QString &from, const QString &to) {
+        FolderLock starting(folder.path(files::folderLock));
+        startingProgramKeptOut.append(starting.lockShared().isBusy());
+        return QFile::rename(from, to);
+    }, &own);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        startingProgramKeptOut.clear();
+        const Status s = maintenance.run();
+        EXPECT_TRUE(s.ok()) << qPrintable(s.message());
+        EXPECT_EQ(startingProgramKeptOut, QList<bool>(4, true));
+        EXPECT_EQ(own.state(), FolderLock::State::Shared);
+        FolderLock starting(folder.path(files::folderLock));
+        EXPECT_TRUE(starting.lockShared().ok()) << "the folder is shared again";
+        EXPECT_TRUE(starting.lockAlone().isBusy()) << "and the program still holds it";
+    }
 }
 
 TEST(EndingTheProgram, RollsBackTheOperationThatWasRunning)

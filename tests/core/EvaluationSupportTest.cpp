@@ -7,6 +7,7 @@
 #include "base/KeyCodes.h"
 #include "evaluation/Grading.h"
 #include "support/DataFixture.h"
+#include "support/GradeAnswer.h"
 #include "support/FakeMainServices.h"
 #include "support/Printers.h"
 #include "support/ScriptedUserInterface.h"

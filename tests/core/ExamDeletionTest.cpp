@@ -92,7 +92,7 @@ TEST_F(ExamDeletion, EvaluatedExamLosesItsResultsTableEvenWhileTheMainWindowHold
         addExam(m, QStringLiteral("3"), true);
         auto held = db(m)->openTable(QStringLiteral("oss3"));
         ASSERT_TRUE(held.ok());
-        app.store().results = held.take();
+        app.store().setResults(held.take());
 
         deleteAnswering(m, QStringLiteral("3"));
         EXPECT_FALSE(db(m)->hasTable(QStringLiteral("oss3"))) << int(m);

@@ -1,5 +1,6 @@
 #include "evaluation/Grading.h"
 
+#include "support/GradeAnswer.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>

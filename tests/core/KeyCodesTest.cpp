@@ -98,7 +98,7 @@ TEST(FilterEntryChar, MapsTypedCharacters)
     EXPECT_FALSE(ui.ended);
 }
 
-TEST(AcceptedAnswers, TableAndLookup)
+TEST(AcceptedAnswers, Table)
 {
     const auto &table = AcceptedAnswers();
     const QStringList expected = {QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("C"),
@@ -112,12 +112,6 @@ TEST(AcceptedAnswers, TableAndLookup)
 
     EXPECT_EQ(table[u'F' - 65], QStringLiteral("AB"));
     EXPECT_EQ(table[u'O' - 65], QStringLiteral("DE"));
-    EXPECT_EQ(acceptedAnswersFor(u'A'), QStringLiteral("A"));
-    EXPECT_EQ(acceptedAnswersFor(u'F'), QStringLiteral("AB"));
-    EXPECT_EQ(acceptedAnswersFor(u'K'), QStringLiteral("BD"));
-    EXPECT_EQ(acceptedAnswersFor(u'O'), QStringLiteral("DE"));
-    for (QChar outside : {QChar(u'@'), QChar(u'P'), QChar(u'X'), QChar(u' '), QChar(u'a'), QChar(u'f')})
-        EXPECT_TRUE(acceptedAnswersFor(outside).isEmpty()) << int(outside.unicode());
 }
 
 TEST(LineBreak, IsOneCarriageReturn)

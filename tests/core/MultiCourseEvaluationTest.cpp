@@ -608,7 +608,7 @@ TEST_F(MultiCourseEvaluation, ResultsTableThatCanNeitherBeOpenedNorCreated)
     EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::resultsTableUnavailable(u"oss7"_qs)});
     expectCommonExit();
     EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
-    EXPECT_EQ(app.store().results, nullptr);
+    EXPECT_EQ(app.store().results(), nullptr);
 }
 
 TEST_F(MultiCourseEvaluation, FirstEvaluationCreatesTheResultsTable)
@@ -850,4 +850,30 @@ TEST_F(MultiCourseEvaluation, RefusedWritesKeepTheEarlierEvaluation)
         EXPECT_EQ(column(rows(), u"E_Adi"_qs), QStringList{u"Eski"_qs});
         EXPECT_EQ(column(rows(u"OSGECICI"_qs), u"E_Adi"_qs), QStringList{u"Eski kağıt"_qs});
     }
+}
+
+// A names row the database refuses ends the evaluation: the refusal is told and the names,
+// sheets and results of the evaluation before stand.
+TEST_F(MultiCourseEvaluation, ANamesRowTheDatabaseRefusesKeepsTheEarlierEvaluation)
+{
+    if (!haveXlwt())
+        GTEST_SKIP() << "python3-xlwt is not installed";
+    const QString workbook = app.folder.filePath(u"isimler.xls"_qs);
+    ASSERT_TRUE(writeWorkbook(workbook, QStringLiteral("[['No', 'Ad', 'Soyad'], [1, 'Ayşe', 'Işık'], [666, 'Can', 'Öz']]")));
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
+    ASSERT_TRUE(db().execute(u"CREATE TRIGGER reddet BEFORE INSERT ON Isimler WHEN NEW.Sec_Kod = '666' "
+                             u"BEGIN SELECT RAISE(ABORT, 'numara reddedildi'); END"_qs)
+                    .ok());
+    app.generalSettings.namesFromExcel = true;
+    const QString reader = writeReader({{u"Yeni"_qs, u"1"_qs, u"A"_qs, u"AB"_qs}});
+    startCommand();
+    evaluate({reader, workbook});
+    QStringList messages = ui.messages();
+    ASSERT_FALSE(messages.isEmpty());
+    EXPECT_EQ(messages.takeFirst(), u"DAT dosyası seçildi. Şimdi lütfen isimlerin alınacağı Excel dosyasını seçin"_qs);
+    ASSERT_NO_FATAL_FAILURE(test::expectRefusalTold(messages, u"numara reddedildi"_qs, app.statusText));
+    expectCommonExit();
+    expectEarlierEvaluation();
 }

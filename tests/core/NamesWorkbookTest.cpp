@@ -3,6 +3,7 @@
 #include "base/KeyCodes.h"
 #include "evaluation/NamesWorkbookReply.h"
 #include "support/Printers.h"
+#include "support/ScriptedUserInterface.h"
 #include "support/Workbooks.h"
 
 #include <QDir>
@@ -209,7 +210,8 @@ TEST_F(NamesWorkbook, ReaderThatCrashesHangsOrFloodsIsStopped)
     EXPECT_STREQ(endName(read.end), endName(WorkbookReadEnd::Malformed)) << "exit 0 without a reply";
     QFile seen(path(u"sinirlar.txt"_qs));
     ASSERT_TRUE(seen.open(QIODevice::ReadOnly));
-    EXPECT_EQ(seen.readAll(), QByteArray("524288\n20\n0\n"));
+    EXPECT_EQ(seen.readAll(), evaluation::workbookReaderMemoryLimited ? QByteArray("524288\n20\n0\n")
+                                                                       : QByteArray("unlimited\n20\n0\n"));
 }
 
 // The sizes of a sheet as the workbook's dimensions record states them, and what is read.
@@ -354,6 +356,49 @@ TEST_F(NamesWorkbook, MutatedWorkbooksNeverTakeTheProgramDown)
     ASSERT_EQ(read.rows.size(), 60u);
     EXPECT_EQ(read.rows.back().number, u"20240059"_qs);
     EXPECT_EQ(read.rows.back().name, u"Öğrenci 59 Şahin Çağ"_qs);
+}
+
+// A window waits for the reader with its events running: a reader that takes its time is
+// waited for in short slices, each followed by a pass of the event queue, under the busy
+// pointer; the time limit still stops one that never ends.
+TEST_F(NamesWorkbook, TheWindowKeepsAnsweringWhileTheReaderRuns)
+{
+    class RecordingInterface : public test::ScriptedUserInterface {
+    public:
+        void processEvents() override
+        {
+            ScriptedUserInterface::processEvents();
+            pumpedWhileBusy = pumpedWhileBusy && busy;
+            longestGap = std::max(longestGap, sinceLast.restart());
+        }
+        QElapsedTimer sinceLast;
+        qint64 longestGap = 0;
+        bool pumpedWhileBusy = true;
+    } ui;
+
+    // A slow reader of the program folder: it answers a good reply after 0.6 s.
+    writeFile(u"cevap.bin"_qs, Reply().row().integer(7).text("Ayşe").text("Işık").end(1).bytes());
+    ASSERT_TRUE(QFile::remove(reader()));
+    writeScript(evaluation::workbookReaderProgram, "sleep 0.6\ncat \"$(dirname \"$0\")/cevap.bin\"");
+    ui.sinceLast.start();
+    const Result<std::vector<NameRow>> rows = evaluation::readNamesWorkbookInWindow(path(u"x.xls"_qs), dir.path());
+    ASSERT_TRUE(rows.ok()) << rows.message().toStdString();
+    EXPECT_EQ(rowTexts(rows.value()), QStringList{u"7|Ayşe Işık"_qs});
+    EXPECT_GE(ui.eventPumps, 6) << "events ran all through the read";
+    EXPECT_LT(ui.longestGap, 250) << "never long without events";
+    EXPECT_TRUE(ui.pumpedWhileBusy);
+    EXPECT_FALSE(ui.busy) << "the normal pointer is back after the read";
+
+    // One that never ends is stopped at its limit, with events running until then.
+    ui.eventPumps = 0;
+    const WorkbookReadLimits tight{qint64(512) << 20, 700, qint64(1) << 20};
+    QElapsedTimer clock;
+    clock.start();
+    const WorkbookRead read = evaluation::runWorkbookReader(writeScript(u"donen"_qs, "exec sleep 30"), path(u"x.xls"_qs),
+                                                            tight, [&ui] { ui.processEvents(); });
+    EXPECT_STREQ(endName(read.end), endName(WorkbookReadEnd::TimedOut));
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_GE(ui.eventPumps, 8);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "app/PasswordStore.h"
 #include "app/ProgressFrame.h"
+#include "base/KeyCodes.h"
 #include "data/StoredTables.h"
 #include "exams/ExamSelectorFrame.h"
 #include "exams/MultiCourseConstantsWindow.h"
@@ -15,6 +16,7 @@
 #include "sheets/AnswerKeyFrame.h"
 #include "sheets/QtRecordEditorPanel.h"
 #include "sheets/SheetEditorFrame.h"
+#include "support/OtherTezra.h"
 #include "support/ProgramFolder.h"
 #include "support/ScriptedUserInterface.h"
 #include "widgets/GuiFonts.h"
@@ -318,6 +320,28 @@ TEST_F(MainWindowTest, FileMaintenanceIsRefusedWhileAnotherWindowHoldsADatabase)
     EXPECT_TRUE(QFile::exists(path(files::singleBackup)));
     EXPECT_EQ(w->statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
     EXPECT_FALSE(w->menusLocked());
+}
+
+TEST_F(MainWindowTest, FileMaintenanceIsRefusedWhileAnotherTezraHasTheFolderOpen)
+{
+    auto w = started();
+    test::OtherTezra other(path(files::folderLock));
+    ASSERT_TRUE(other.held());
+    w->dosduz_Click();
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0], QStringLiteral("Dosya düzenleme şu an yapılamaz.") + LineBreak +
+                                    QStringLiteral("Program klasörünü başka bir Tezra programı kullanıyor. Lütfen o "
+                                                   "programı kapatıp tekrar deneyin."));
+    EXPECT_FALSE(QFile::exists(path(files::multiBackup)));
+    EXPECT_FALSE(QFile::exists(path(files::singleBackup)));
+    EXPECT_NE(w->statusText(), QStringLiteral("Dosya Düzenleme işlemi tamamlandı."));
+    EXPECT_FALSE(w->menusLocked());
+
+    other.end();
+    ui.clear();
+    w->dosduz_Click();
+    EXPECT_TRUE(ui.messages().isEmpty()) << qPrintable(ui.messages().join(u'|'));
+    EXPECT_TRUE(QFile::exists(path(files::multiBackup)));
 }
 
 TEST_F(MainWindowTest, TheConstantsCommandOpensTheEditorOfTheModeUnderTheLock)
