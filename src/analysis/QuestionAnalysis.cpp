@@ -14,6 +14,7 @@ namespace {
 
 constexpr int Blank = 5;
 constexpr int Invalid = 6;
+constexpr int Elsewhere = 7; // counted, so that counting needs no test, but never shown
 
 // Upper case of an answer character: both i and ı become I.
 inline QChar upperAnswer(QChar c)
@@ -38,14 +39,17 @@ inline int markIndex(QChar upper)
     return -1;
 }
 
-// The same two for the characters below 0x80, looked up.
+// The same two for the characters below 0x80, looked up; a character that counts nowhere
+// counts as Elsewhere.
 using AsciiTable = std::array<signed char, 0x80>;
 const AsciiTable &asciiMarks()
 {
     static const AsciiTable table = [] {
         AsciiTable t{};
-        for (int c = 0; c < 0x80; ++c)
-            t[std::size_t(c)] = static_cast<signed char>(markIndex(upperAnswer(QChar(char16_t(c)))));
+        for (int c = 0; c < 0x80; ++c) {
+            const int mark = markIndex(upperAnswer(QChar(char16_t(c))));
+            t[std::size_t(c)] = static_cast<signed char>(mark >= 0 ? mark : Elsewhere);
+        }
         return t;
     }();
     return table;
@@ -143,9 +147,12 @@ void QuestionAnalysis::count(Booklet &b, const Char *a, int limit, std::optional
     Counts *counts = b.counts.data();
     for (int p = 0; p < limit; ++p) {
         const char16_t c = a[p];
-        const int mark = c < 0x80 ? marks[c] : markIndex(upperAnswer(QChar(c)));
-        if (mark >= 0)
-            ++counts[p].marks[std::size_t(mark)];
+        int mark = Elsewhere;
+        if (c < 0x80)
+            mark = marks[c];
+        else if (const int m = markIndex(upperAnswer(QChar(c))); m >= 0)
+            mark = m;
+        ++counts[p].marks[std::size_t(mark)];
     }
     if (!groups_)
         return;
@@ -162,13 +169,20 @@ void QuestionAnalysis::count(Booklet &b, const Char *a, int limit, std::optional
         std::uint64_t *bits = correctBits_.data() + row.bitsOffset;
         const char16_t *k = reinterpret_cast<const char16_t *>(key.constData());
         const std::array<char16_t, 0x80> &upperTable = asciiUpper();
+        // Without a branch per position: marks and keys mix at random.
+        std::uint64_t word = 0;
         for (int p = 0; p < keyed; ++p) {
             const char16_t t = k[p];
             const char16_t c = a[p];
             const char16_t upper = c < 0x80 ? upperTable[c] : upperAnswer(QChar(c)).unicode();
-            if (t != u' ' && upper == t)
-                bits[p / 64] |= std::uint64_t(1) << (p % 64);
+            word |= std::uint64_t((t != u' ') & (upper == t)) << (p % 64);
+            if (p % 64 == 63) {
+                bits[p / 64] = word;
+                word = 0;
+            }
         }
+        if (keyed % 64 != 0)
+            bits[keyed / 64] = word;
     }
     b.ranked.push_back(row);
 }

@@ -113,7 +113,7 @@ public:
 
 private:
     struct Counts {
-        std::array<int, 7> marks{}; // A to E, blank, invalid
+        std::array<int, 8> marks{}; // A to E, blank, invalid, and the characters that count nowhere
     };
     struct RankedRow {
         double rank = 0;
