@@ -2,6 +2,7 @@
 
 #include "base/KeyCodes.h"
 #include "base/UserInterface.h"
+#include "data/ColumnScan.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/ResultsTable.h"
@@ -38,19 +39,49 @@ QString notStored(const QString &reason)
 namespace {
 
 using data::Recordset;
+using Kind = data::ColumnScan::Kind;
 
-// The fields of Frekans that the analyses write, in the order of FrekansRow.
-const QStringList &frekansFields()
+// A field of Frekans that the analyses write, with what it holds of a row: a null value
+// leaves the field without one.
+struct FrekansField {
+    QString name;
+    QVariant (*value)(const FrekansRow &row);
+};
+
+template <typename T>
+QVariant orNull(const std::optional<T> &value)
 {
-    static const QStringList fields{
-        QStringLiteral("Kitap"),   QStringLiteral("sozelsayisal"), QStringLiteral("soruno"),
-        QStringLiteral("dogru"),   QStringLiteral("a"),            QStringLiteral("B"),
-        QStringLiteral("C"),       QStringLiteral("D"),            QStringLiteral("E"),
-        QStringLiteral("bos"),     QStringLiteral("gecersiz"),     QStringLiteral("yuzdeA"),
-        QStringLiteral("yuzdeB"),  QStringLiteral("yuzdeC"),       QStringLiteral("yuzdeD"),
-        QStringLiteral("yuzdeE"),  QStringLiteral("yuzdeBos"),     QStringLiteral("yuzdeG"),
-        QStringLiteral("Zorluk"),  QStringLiteral("Ayirici"),      QStringLiteral("ZorUst"),
-        QStringLiteral("AyiriciUstAlt"), QStringLiteral("AyiriciUstUst")};
+    return value ? QVariant(*value) : QVariant();
+}
+
+const std::vector<FrekansField> &frekansFields()
+{
+    using R = const FrekansRow &;
+    static const std::vector<FrekansField> fields{
+        {QStringLiteral("Kitap"), [](R r) { return QVariant(r.booklet); }},
+        {QStringLiteral("sozelsayisal"), [](R r) { return QVariant(r.course); }},
+        {QStringLiteral("soruno"), [](R r) { return QVariant(r.position); }},
+        {QStringLiteral("dogru"), [](R r) { return QVariant(QString(r.key)); }},
+        {QStringLiteral("a"), [](R r) { return QVariant(r.options[0]); }},
+        {QStringLiteral("B"), [](R r) { return QVariant(r.options[1]); }},
+        {QStringLiteral("C"), [](R r) { return QVariant(r.options[2]); }},
+        {QStringLiteral("D"), [](R r) { return QVariant(r.options[3]); }},
+        {QStringLiteral("E"), [](R r) { return QVariant(r.options[4]); }},
+        {QStringLiteral("bos"), [](R r) { return QVariant(r.blank); }},
+        {QStringLiteral("gecersiz"), [](R r) { return QVariant(r.invalid); }},
+        {QStringLiteral("yuzdeA"), [](R r) { return QVariant(r.optionPercent[0]); }},
+        {QStringLiteral("yuzdeB"), [](R r) { return QVariant(r.optionPercent[1]); }},
+        {QStringLiteral("yuzdeC"), [](R r) { return QVariant(r.optionPercent[2]); }},
+        {QStringLiteral("yuzdeD"), [](R r) { return QVariant(r.optionPercent[3]); }},
+        {QStringLiteral("yuzdeE"), [](R r) { return QVariant(r.optionPercent[4]); }},
+        {QStringLiteral("yuzdeBos"), [](R r) { return QVariant(r.blankPercent); }},
+        {QStringLiteral("yuzdeG"), [](R r) { return QVariant(r.invalidPercent); }},
+        {QStringLiteral("Zorluk"), [](R r) { return orNull(r.difficulty); }},
+        {QStringLiteral("Ayirici"), [](R r) { return orNull(r.discrimination); }},
+        {QStringLiteral("ZorUst"), [](R r) { return orNull(r.groupsCorrect); }},
+        {QStringLiteral("AyiriciUstAlt"), [](R r) { return orNull(r.topCorrect); }},
+        {QStringLiteral("AyiriciUstUst"), [](R r) { return orNull(r.bottomCorrect); }},
+    };
     return fields;
 }
 
@@ -128,39 +159,56 @@ private:
         return true;
     }
 
-    // The first pass: every results row, in the table's order, with one progress step each.
-    // A row that cannot be read ends the run with nothing of it kept.
+    // The first pass: every results row, in the table's order, with one progress step each,
+    // read in one pass over the fields the analysis needs. A row that cannot be read ends the
+    // run with nothing of it kept.
     bool countMarks()
     {
         const CurrentExamState &state = services_.examState();
         analysis_.emplace(mode_ == ExamMode::Multi ? multiCourseAnalysis(state) : singleCourseAnalysis(state));
-        Recordset &results = *store_.results();
-        Result<int> count = results.countRows();
+        const bool multi = mode_ == ExamMode::Multi;
+        QStringList fields{data::results::booklet, data::results::answers};
+        if (multi)
+            fields.append(data::results::multi::totalRank);
+        Result<std::unique_ptr<data::ColumnScan>> opened =
+            data::ColumnScan::open(*exit_.writing(), store_.results()->tableName(), fields);
+        if (!exit_.wrote(opened.status()))
+            return false;
+        data::ColumnScan &scan = **opened;
+        Result<qint64> count = scan.countRows();
         if (!exit_.wrote(count.status()))
             return false;
-        resultCount_ = count.value();
+        resultCount_ = int(count.value());
         if (resultCount_ == 0)
             return true;
-        const bool multi = mode_ == ExamMode::Multi;
-        const int booklet = results.fieldPosition(data::results::booklet);
-        const int answers = results.fieldPosition(data::results::answers);
-        const int rank = multi ? results.fieldPosition(data::results::multi::totalRank) : -1;
+        analysis_->reserve(resultCount_);
+        constexpr int booklet = 0, answers = 1, rank = 2;
         steps_.begin(resultCount_);
-        Status s = results.moveFirst();
-        while (s.ok() && !results.eof()) {
+        while (scan.next()) {
             steps_.step();
             std::optional<double> rankValue;
-            if (rank >= 0) {
-                const QVariant r = results.value(rank);
-                if (!r.isNull())
-                    rankValue = r.toDouble();
-            }
-            const QVariant b = booklet >= 0 ? results.value(booklet) : QVariant();
-            const QVariant a = answers >= 0 ? results.value(answers) : QVariant();
-            analysis_->add(b.toString(), a.toString(), rankValue);
-            s = results.moveNext();
+            if (multi)
+                rankValue = rankOf(scan, rank);
+            if (scan.kind(booklet) == Kind::Text && scan.kind(answers) == Kind::Text)
+                analysis_->addUtf8(scan.bytes(booklet), scan.bytes(answers), rankValue);
+            else
+                analysis_->add(scan.value(booklet).toString(), scan.value(answers).toString(), rankValue);
         }
-        return exit_.wrote(s);
+        return exit_.wrote(scan.status());
+    }
+
+    // A rank as a recordset's value reads as a number; none for a null.
+    static std::optional<double> rankOf(const data::ColumnScan &scan, int column)
+    {
+        switch (scan.kind(column)) {
+        case Kind::Null:
+            return std::nullopt;
+        case Kind::Integer:
+        case Kind::Real:
+            return scan.number(column);
+        default:
+            return scan.value(column).toDouble();
+        }
     }
 
     // The second pass (the 27 % groups, multi-course only), the percentages, and the rows.
@@ -216,42 +264,28 @@ bool analyze(MainServices &services, ExamMode mode)
 
 Status writeFrekansRows(data::Database &db, const std::vector<FrekansRow> &rows)
 {
-    Result<std::unique_ptr<data::RowWriter>> opened = data::RowWriter::open(db, QStringLiteral("Frekans"), frekansFields());
+    const std::vector<FrekansField> &fields = frekansFields();
+    QStringList names;
+    for (const FrekansField &f : fields)
+        names.append(f.name);
+    Result<std::unique_ptr<data::RowWriter>> opened = data::RowWriter::open(db, QStringLiteral("Frekans"), names);
     if (!opened)
         return opened.status();
     data::RowWriter &writer = **opened;
-    // Column of each field in the order of frekansFields(); -1 for one the table lacks.
-    std::array<int, 23> c{};
-    for (int i = 0; i < int(c.size()); ++i)
-        c[std::size_t(i)] = writer.column(frekansFields().at(i));
-    // A value that does not fit its field is passed over like a field the table lacks.
-    auto set = [&writer](int column, const QVariant &value) {
-        data::sql::Value fitted;
-        if (column >= 0 && data::sql::fitValue(writer.field(column), value, fitted).ok())
-            writer.setValue(column, value);
-    };
-    auto setOptional = [&set](int column, const auto &value) {
-        if (value)
-            set(column, *value);
-    };
+    // Each field with its column; a field the table lacks is left out.
+    std::vector<std::pair<int, const FrekansField *>> columns;
+    for (const FrekansField &f : fields) {
+        if (const int column = writer.column(f.name); column >= 0)
+            columns.emplace_back(column, &f);
+    }
     for (const FrekansRow &row : rows) {
-        set(c[0], row.booklet);
-        set(c[1], row.course);
-        set(c[2], row.position);
-        set(c[3], QString(row.key));
-        for (int o = 0; o < 5; ++o)
-            set(c[std::size_t(4 + o)], row.options[std::size_t(o)]);
-        set(c[9], row.blank);
-        set(c[10], row.invalid);
-        for (int o = 0; o < 5; ++o)
-            set(c[std::size_t(11 + o)], row.optionPercent[std::size_t(o)]);
-        set(c[16], row.blankPercent);
-        set(c[17], row.invalidPercent);
-        setOptional(c[18], row.difficulty);
-        setOptional(c[19], row.discrimination);
-        setOptional(c[20], row.groupsCorrect);
-        setOptional(c[21], row.topCorrect);
-        setOptional(c[22], row.bottomCorrect);
+        for (const auto &[column, field] : columns) {
+            // A value that does not fit its field is passed over like a field the table lacks.
+            const QVariant value = field->value(row);
+            data::sql::Value fitted;
+            if (value.isValid() && data::sql::fitValue(writer.field(column), value, fitted).ok())
+                writer.setValue(column, value);
+        }
         if (Status s = writer.addRow(); !s)
             return s;
     }

@@ -14,6 +14,7 @@ namespace {
 
 constexpr int Blank = 5;
 constexpr int Invalid = 6;
+constexpr int Elsewhere = 7; // counted, so that counting needs no test, but never shown
 
 // Upper case of an answer character: both i and ı become I.
 inline QChar upperAnswer(QChar c)
@@ -38,14 +39,17 @@ inline int markIndex(QChar upper)
     return -1;
 }
 
-// The same two for the characters below 0x80, looked up.
+// The same two for the characters below 0x80, looked up; a character that counts nowhere
+// counts as Elsewhere.
 using AsciiTable = std::array<signed char, 0x80>;
 const AsciiTable &asciiMarks()
 {
     static const AsciiTable table = [] {
         AsciiTable t{};
-        for (int c = 0; c < 0x80; ++c)
-            t[std::size_t(c)] = static_cast<signed char>(markIndex(upperAnswer(QChar(char16_t(c)))));
+        for (int c = 0; c < 0x80; ++c) {
+            const int mark = markIndex(upperAnswer(QChar(char16_t(c))));
+            t[std::size_t(c)] = static_cast<signed char>(mark >= 0 ? mark : Elsewhere);
+        }
         return t;
     }();
     return table;
@@ -118,6 +122,8 @@ QuestionAnalysis::Booklet &QuestionAnalysis::bookletOf(QStringView letter)
     Booklet b;
     b.letter = letter.toString();
     b.keyIndex = keyIndexOf(letter);
+    if (std::all_of(letter.begin(), letter.end(), [](QChar c) { return c.unicode() < 0x80; }))
+        b.utf8 = b.letter.toLatin1();
     b.counts.resize(positionCourse_.size());
     booklets_.push_back(std::move(b));
     return booklets_.back();
@@ -131,20 +137,22 @@ QChar QuestionAnalysis::keyAt(const Booklet &b, int position) const
     return position < key.size() ? key[position] : QChar(u' ');
 }
 
-void QuestionAnalysis::add(QStringView booklet, QStringView answers, std::optional<double> rank)
+// Counts one row of a booklet: its first `limit` answer characters (UTF-16 units, or bytes
+// that are all below 0x80).
+template <typename Char>
+void QuestionAnalysis::count(Booklet &b, const Char *a, int limit, std::optional<double> rank)
 {
-    if (isBlankBooklet(booklet))
-        return;
-    Booklet &b = bookletOf(booklet);
     ++b.students;
-    const int limit = std::min(positions(), int(std::min<qsizetype>(answers.size(), LargestPosition)));
-    const char16_t *a = answers.utf16();
+    const AsciiTable &marks = asciiMarks();
     Counts *counts = b.counts.data();
     for (int p = 0; p < limit; ++p) {
         const char16_t c = a[p];
-        const int mark = c < 0x80 ? asciiMarks()[c] : markIndex(upperAnswer(QChar(c)));
-        if (mark >= 0)
-            ++counts[p].marks[std::size_t(mark)];
+        int mark = Elsewhere;
+        if (c < 0x80)
+            mark = marks[c];
+        else if (const int m = markIndex(upperAnswer(QChar(c))); m >= 0)
+            mark = m;
+        ++counts[p].marks[std::size_t(mark)];
     }
     if (!groups_)
         return;
@@ -160,15 +168,71 @@ void QuestionAnalysis::add(QStringView booklet, QStringView answers, std::option
         correctBits_.resize(correctBits_.size() + row.words, 0);
         std::uint64_t *bits = correctBits_.data() + row.bitsOffset;
         const char16_t *k = reinterpret_cast<const char16_t *>(key.constData());
+        const std::array<char16_t, 0x80> &upperTable = asciiUpper();
+        // Without a branch per position: marks and keys mix at random.
+        std::uint64_t word = 0;
         for (int p = 0; p < keyed; ++p) {
             const char16_t t = k[p];
             const char16_t c = a[p];
-            const char16_t upper = c < 0x80 ? asciiUpper()[c] : upperAnswer(QChar(c)).unicode();
-            if (t != u' ' && upper == t)
-                bits[p / 64] |= std::uint64_t(1) << (p % 64);
+            const char16_t upper = c < 0x80 ? upperTable[c] : upperAnswer(QChar(c)).unicode();
+            word |= std::uint64_t((t != u' ') & (upper == t)) << (p % 64);
+            if (p % 64 == 63) {
+                bits[p / 64] = word;
+                word = 0;
+            }
         }
+        if (keyed % 64 != 0)
+            bits[keyed / 64] = word;
     }
     b.ranked.push_back(row);
+}
+
+void QuestionAnalysis::add(QStringView booklet, QStringView answers, std::optional<double> rank)
+{
+    if (isBlankBooklet(booklet))
+        return;
+    const int limit = std::min(positions(), int(std::min<qsizetype>(answers.size(), LargestPosition)));
+    count(bookletOf(booklet), answers.utf16(), limit, rank);
+}
+
+void QuestionAnalysis::addUtf8(std::string_view booklet, std::string_view answers, std::optional<double> rank)
+{
+    // Below 0x80 a byte is the character itself. Where only the answers past the positions
+    // hold other characters, the positions still read the same characters, and the decoded
+    // text is at least as long as the positions.
+    const int limit = int(std::min<std::size_t>(std::size_t(positions()), answers.size()));
+    const auto *a = reinterpret_cast<const unsigned char *>(answers.data());
+    unsigned char high = 0;
+    for (int p = 0; p < limit; ++p)
+        high |= a[p];
+    for (char c : booklet)
+        high |= static_cast<unsigned char>(c);
+    if (high >= 0x80) {
+        add(QString::fromUtf8(booklet.data(), qsizetype(booklet.size())),
+            QString::fromUtf8(answers.data(), qsizetype(answers.size())), rank);
+        return;
+    }
+    if (booklet.empty() || booklet == " ")
+        return;
+    if (lastBooklet_ >= booklets_.size() || std::string_view(booklets_[lastBooklet_].utf8) != booklet) {
+        lastBooklet_ = 0;
+        while (lastBooklet_ < booklets_.size() && std::string_view(booklets_[lastBooklet_].utf8) != booklet)
+            ++lastBooklet_;
+        if (lastBooklet_ == booklets_.size())
+            bookletOf(QString::fromLatin1(booklet.data(), qsizetype(booklet.size())));
+    }
+    count(booklets_[lastBooklet_], a, limit, rank);
+}
+
+void QuestionAnalysis::reserve(std::int64_t rows)
+{
+    if (!groups_ || rows <= 0)
+        return;
+    qsizetype longestKey = 0;
+    for (const QString &key : keys_)
+        longestKey = std::max(longestKey, key.size());
+    const std::int64_t words = (std::min<std::int64_t>(positions(), longestKey) + 63) / 64;
+    correctBits_.reserve(std::size_t(rows * words));
 }
 
 std::int64_t QuestionAnalysis::students(QStringView booklet) const

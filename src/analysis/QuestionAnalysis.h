@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 #include <QStringView>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // The question analysis of an evaluated exam, as pure functions over plain values: results
@@ -91,6 +93,13 @@ public:
     // The first pass: one results row.
     void add(QStringView booklet, QStringView answers, std::optional<double> rank = std::nullopt);
     void add(const ResultRow &row) { add(row.booklet, row.answers, row.rank); }
+    // The same over the texts as the database stores them (UTF-8 bytes, as a column pass reads
+    // them): it counts exactly what add() counts for the decoded texts. Marks below 0x80 are
+    // counted byte by byte; a row with any other character where it counts is decoded first.
+    void addUtf8(std::string_view booklet, std::string_view answers, std::optional<double> rank = std::nullopt);
+    // Room for that many rows of the second pass, so that a large exam does not grow it by
+    // copies.
+    void reserve(std::int64_t rows);
 
     // The positions analysed for every booklet.
     int positions() const { return int(positionCourse_.size()); }
@@ -104,7 +113,7 @@ public:
 
 private:
     struct Counts {
-        std::array<int, 7> marks{}; // A to E, blank, invalid
+        std::array<int, 8> marks{}; // A to E, blank, invalid, and the characters that count nowhere
     };
     struct RankedRow {
         double rank = 0;
@@ -116,6 +125,7 @@ private:
         QString letter;
         int keyIndex = -1; // 0 to 4 for "A" to "E"
         std::int64_t students = 0;
+        QByteArray utf8;   // the letter as stored; empty when it is not all below 0x80
         std::vector<Counts> counts; // per position
         std::vector<RankedRow> ranked;
     };
@@ -123,6 +133,8 @@ private:
     QuestionAnalysis(bool groups, std::vector<int> positionCourse, std::vector<QString> courseNames,
                      const std::array<QString, 5> &keys);
     Booklet &bookletOf(QStringView letter);
+    template <typename Char>
+    void count(Booklet &b, const Char *answers, int limit, std::optional<double> rank);
     QChar keyAt(const Booklet &b, int position) const;
 
     bool groups_ = false;
@@ -130,6 +142,7 @@ private:
     std::vector<QString> courseNames_;
     std::array<QString, 5> keys_;
     std::vector<Booklet> booklets_;
+    std::size_t lastBooklet_ = 0; // where the byte-wise look-up found the last letter
     std::vector<std::uint64_t> correctBits_;
 };
 

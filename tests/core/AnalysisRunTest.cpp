@@ -233,6 +233,43 @@ TEST_F(AnalysisCommand, YesAnalysesTheMultiCourseExamAndShowsTheReport)
     EXPECT_TRUE(frekansLines(db(ExamMode::Single)).isEmpty());
 }
 
+// Values another program stored, of kinds the fields do not declare, and marks beyond ASCII:
+// the analysis counts them as the recordset reads them.
+TEST_F(AnalysisCommand, ValuesOfEveryKindCountAsTheRecordsetReadsThem)
+{
+    addResults(ExamMode::Multi, u"7"_qs, kMultiRows);
+    const QString insert = u"INSERT INTO oss7 (E_KT, E_CEVSOS, der_KPS) VALUES (?, ?, ?)"_qs;
+    const QList<QVariantList> others{
+        {u"A"_qs, u"ıİçAB"_qs, u"9abc"_qs},       // a rank that is a text, 0 as a number
+        {QByteArray("B"), QByteArray("EDC\xff"), 2.5}, // blobs, one of broken UTF-8
+        {u"A"_qs, 12345, QVariant()},               // answers that are a number; no rank
+        {u"Ç"_qs, u"AB"_qs, 7},
+        {u"A"_qs, u"iıIİ"_qs, 0.5},
+    };
+    for (const QVariantList &values : others)
+        ASSERT_TRUE(db(ExamMode::Multi).execute(insert, values).ok());
+    app.state.answerKeysMulti[0] = u"IICAB"_qs;
+
+    std::vector<analysis::ResultRow> rows;
+    {
+        Result<std::unique_ptr<data::Recordset>> rs = db(ExamMode::Multi).openTable(u"oss7"_qs);
+        ASSERT_TRUE(rs.ok());
+        data::Recordset &r = **rs;
+        for (Status st = r.moveFirst(); st.ok() && !r.eof(); st = r.moveNext()) {
+            const QVariant rank = r.value(u"der_KPS"_qs);
+            rows.push_back({r.value(u"E_KT"_qs).toString(), r.value(u"E_CEVSOS"_qs).toString(),
+                            rank.isNull() ? std::nullopt : std::optional<double>(rank.toDouble())});
+        }
+    }
+    ASSERT_EQ(rows.size(), std::size_t(kMultiRows.size() + others.size()));
+    const std::vector<analysis::FrekansRow> expected = analysis::analyzeMultiCourse(
+        {{u"Türkçe"_qs, 3}, {u" "_qs, 0}, {u"Matematik"_qs, 2}}, app.state.answerKeysMulti, rows);
+
+    EXPECT_TRUE(run(Answer::Yes));
+    EXPECT_TRUE(ui.messages().isEmpty()) << ui.messages().join(u" | ").toStdString();
+    EXPECT_EQ(frekansLines(db(ExamMode::Multi)), storedLines(expected, true));
+}
+
 TEST_F(AnalysisCommand, YesAnalysesTheSingleCourseExam)
 {
     app.currentMode = ExamMode::Single;
