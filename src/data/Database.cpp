@@ -24,7 +24,7 @@ using detail::allConnections;
 using detail::canonical;
 using detail::Connection;
 using detail::errorText;
-using detail::kBusyTimeoutMs;
+using detail::busyTimeoutMs;
 using detail::openFiles;
 using detail::readRows;
 using detail::unopenableFile;
@@ -77,7 +77,7 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
     }
     // A connection that is writing the file holds it for a moment; wait rather than fail
     // (the connection's own handler takes over once it exists).
-    sqlite3_busy_timeout(db, int(kBusyTimeoutMs));
+    sqlite3_busy_timeout(db, int(busyTimeoutMs));
     // Reading the schema proves that the file is a database; nothing is written before this.
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {

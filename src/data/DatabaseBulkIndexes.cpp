@@ -14,7 +14,7 @@ namespace tezra::data::detail {
 namespace {
 // A transaction that adds or deletes at least this many rows of a table, and at least a
 // quarter of the rows the table had, makes the table's indexes again at its end.
-constexpr quint64 kBulkWrites = 2048;
+constexpr quint64 bulkWrites = 2048;
 } // namespace
 
 void Connection::noteRowWritten(Database &database, const QString &table, TableState *state, qint64 rowsBefore)
@@ -30,7 +30,7 @@ void Connection::noteRowWritten(Database &database, const QString &table, TableS
     if (state->deferred || state->keepIndexes)
         return;
     ++state->writes;
-    if (state->writes >= kBulkWrites && state->writes * 4 >= quint64(qMax<qint64>(0, state->rowsAtFirstWrite)))
+    if (state->writes >= bulkWrites && state->writes * 4 >= quint64(qMax<qint64>(0, state->rowsAtFirstWrite)))
         deferIndexes(database, table, state);
 }
 

@@ -132,7 +132,7 @@ int Connection::onBusy(void *self, int count)
     const qint64 now = monotonicMs();
     if (count == 0) {
         c->waitBegan = now;
-        c->waitLimit = c->heldElsewhere() ? kShortWaitMs : kBusyTimeoutMs;
+        c->waitLimit = c->heldElsewhere() ? shortWaitMs : busyTimeoutMs;
     }
     if (now - c->waitBegan >= c->waitLimit) {
         c->gaveUpAt = now;
@@ -146,7 +146,7 @@ int Connection::onBusy(void *self, int count)
 
 bool Connection::heldElsewhere() const
 {
-    return gaveUpAt >= 0 && monotonicMs() - gaveUpAt < kBusyTimeoutMs;
+    return gaveUpAt >= 0 && monotonicMs() - gaveUpAt < busyTimeoutMs;
 }
 
 void Connection::lockHad(bool writeLock)

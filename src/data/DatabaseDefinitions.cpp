@@ -21,7 +21,7 @@ using detail::validName;
 namespace {
 
 // The indexes a table has in the file, by their stored names, in the order they were made.
-const QString kIndexesOfTable =
+const QString indexesOfTable =
     QStringLiteral("SELECT name FROM sqlite_master WHERE type='index' AND tbl_name=? COLLATE NOCASE "
                    "AND name NOT LIKE 'sqlite\\_autoindex%' ESCAPE '\\' ORDER BY rowid");
 
@@ -70,7 +70,7 @@ Status readFields(Connection &c, TableDef &def)
 Status readIndexes(Connection &c, TableDef &def)
 {
     QStringList storedNames;
-    if (Status s = readRows(c, kIndexesOfTable, {def.name},
+    if (Status s = readRows(c, indexesOfTable, {def.name},
                             [&](sqlite3_stmt *row) { storedNames.append(sql::column(row, 0).toString()); });
         !s)
         return s;
@@ -281,7 +281,7 @@ Status Database::replaceTable(const QString &table, const QString &replacement)
     for (const QString &name : {old->name, fresh->name})
         detail::stopDeferring(c, c.tableState(name));
     QStringList ownIndexes;
-    if (Status s = readRows(c, kIndexesOfTable, {fresh->name},
+    if (Status s = readRows(c, indexesOfTable, {fresh->name},
                             [&](sqlite3_stmt *row) { ownIndexes.append(sql::column(row, 0).toString()); });
         !s)
         return s;

@@ -39,9 +39,9 @@ std::vector<Database *> &allConnections();
 std::map<QString, FileState> &openFiles();
 
 // How long a connection waits for another connection's lock.
-constexpr qint64 kBusyTimeoutMs = 3000;
+constexpr qint64 busyTimeoutMs = 3000;
 // How long it waits while the file is known to be held elsewhere: a commit's moment.
-constexpr qint64 kShortWaitMs = 50;
+constexpr qint64 shortWaitMs = 50;
 
 // The file's canonical path, or its absolute path while it does not exist.
 QString canonical(const QString &path);

@@ -62,11 +62,11 @@ inline Status rowGone()
 }
 
 // A table whose values fit in this many is read whole when its first value is asked for.
-constexpr qsizetype kSmallTableValues = 16384;
+constexpr qsizetype smallTableValues = 16384;
 // Rows read in one block: a few for a lone seek, more and more while a walk goes on.
-constexpr int kFirstBlock = 4;
-constexpr int kLargestBlock = 1024;
+constexpr int firstBlock = 4;
+constexpr int largestBlock = 1024;
 // Values kept in the cache before it starts afresh.
-constexpr std::size_t kCacheValues = std::size_t(1) << 19;
+constexpr std::size_t cacheValues = std::size_t(1) << 19;
 
 } // namespace tezra::data::detail

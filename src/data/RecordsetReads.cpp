@@ -208,10 +208,10 @@ Status Recordset::fetchRows(qsizetype from)
     detail::ReadScope scope(*c_);
     startCache();
     const qsizetype tableValues = liveCount_ * qsizetype(std::max<std::size_t>(cache_.columns.size(), 1));
-    if (cache_.rows.isEmpty() && tableValues <= kSmallTableValues)
+    if (cache_.rows.isEmpty() && tableValues <= smallTableValues)
         return readWholeTable();
     const bool followsOn = from == blockEnd_;
-    if (wholeTableReads_ && followsOn && blockSize_ >= kLargestBlock && tableValues <= qsizetype(kCacheValues)) {
+    if (wholeTableReads_ && followsOn && blockSize_ >= largestBlock && tableValues <= qsizetype(cacheValues)) {
         // A walk through much of the table: one pass over the table reads it faster than a
         // look-up per row, and its values fit in the cache.
         blockEnd_ = -2;
@@ -219,7 +219,7 @@ Status Recordset::fetchRows(qsizetype from)
     }
     // A block of rows along the order from the one asked for, in the direction of the last
     // move; it grows while the reads follow on from each other.
-    blockSize_ = followsOn ? std::min(blockSize_ * 4, kLargestBlock) : kFirstBlock;
+    blockSize_ = followsOn ? std::min(blockSize_ * 4, largestBlock) : firstBlock;
     return readBlock(from);
 }
 
@@ -232,7 +232,7 @@ void Recordset::startCache()
         cache_.clearRows();
         cacheStamp_ = stamp;
     }
-    if (cache_.values.size() > kCacheValues)
+    if (cache_.values.size() > cacheValues)
         cache_.clearRows();
     currentOffset_ = -1;
 }

@@ -36,13 +36,13 @@ void ProgressSteps::restart(double total)
 
 void ProgressSteps::step()
 {
-    constexpr qint64 kEventsEveryMs = 50;
+    constexpr qint64 eventsEveryMs = 50;
     ProgressState &state = display_.state();
     state.count += 1;
     const std::optional<ProgressDigits> digits = progressDigits(state);
     // The display keeps its digits when there are none to show (100 % and more).
     const bool changed = digits && digits != shown_;
-    if (changed || sinceEvents_.elapsed() >= kEventsEveryMs) {
+    if (changed || sinceEvents_.elapsed() >= eventsEveryMs) {
         if (changed) {
             display_.showPercent();
             shown_ = digits;
