@@ -74,8 +74,9 @@ struct Benchmark {
 bool add(Benchmark b);
 
 // A job: the part of a benchmark whose memory is measured, run in a fresh process of its own
-// ("tezra_bench --job NAME ARGS..."), so that its peak is its own and not that of the data
-// made for it before. It prints its figures as any benchmark does.
+// ("tezra_bench --job NAME FOLDER ARGS..."), so that its peak is its own and not that of the
+// data made for it before. It prints its figures as any benchmark does; its peak memory (the
+// high-water mark of the process, VmHWM) is kept in FOLDER when it ends.
 struct Job {
     const char *name;
     std::function<void(const QStringList &args)> run;

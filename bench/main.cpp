@@ -9,6 +9,7 @@
 #include "Bench.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <sched.h>
 #include <spawn.h>
@@ -61,11 +62,40 @@ bool anyFailed()
     return failed;
 }
 
+namespace {
+
+// The high-water mark of this process's memory since its start (VmHWM), in kilobytes.
+long ownPeakKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+// Where a job keeps its peak: its folder (the first argument), under the job's name.
+QString peakKey(const char *job)
+{
+    return QStringLiteral("peak-") + QString::fromLatin1(job);
+}
+
+double figureOfJob(const char *job, const QStringList &args)
+{
+    return keptFigure(args.value(0), peakKey(job));
+}
+
+} // namespace
+
 bool runJobHere(const char *name, const QStringList &args)
 {
     for (const Job &j : jobs()) {
         if (std::strcmp(j.name, name) == 0) {
             j.run(args);
+            keepFigure(args.value(0), peakKey(name), double(ownPeakKb()));
             return true;
         }
     }
@@ -88,15 +118,17 @@ long runJob(const char *job, const QStringList &args, const char *peakLabel, lon
         return -1;
     }
     int status = 0;
-    rusage usage{};
     // Exit status 1: a figure of the job missed its limit, which it told; anything else: it failed.
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         fail("the job failed");
         return -1;
     }
     if (WEXITSTATUS(status) == 1)
         failed = true;
-    const long peak = usage.ru_maxrss / 1024; // kilobytes on Linux
+    // The job's own peak, which it keeps at its end (ownPeakKb): the ru_maxrss that wait4 gives
+    // would also count the memory of this process, whose pages the spawned one shares until
+    // its exec.
+    const long peak = figureOfJob(job, args) / 1024;
     const bool ok = peakLimitMb <= 0 || peak <= peakLimitMb;
     if (!ok)
         failed = true;
