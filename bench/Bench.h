@@ -5,6 +5,9 @@
 
 #include "base/Status.h"
 
+#include <QDir>
+#include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -69,5 +72,38 @@ struct Benchmark {
 // Adds a benchmark to the table; use it from a static initialiser in each bench file:
 //     static const bool registered = tezra::bench::add({"data", "...", runDataBench});
 bool add(Benchmark b);
+
+// A job: the part of a benchmark whose memory is measured, run in a fresh process of its own
+// ("tezra_bench --job NAME FOLDER ARGS..."), so that its peak is its own and not that of the
+// data made for it before. It prints its figures as any benchmark does; its peak memory (the
+// high-water mark of the process, VmHWM) is kept in FOLDER when it ends.
+struct Job {
+    const char *name;
+    std::function<void(const QStringList &args)> run;
+};
+bool addJob(Job job);
+// Runs the job in a fresh tezra_bench process on the same core and waits for it; prints the
+// peak memory of that process with its label and checks it against the limit (0: none).
+// Returns the peak in MB, or -1 when the job could not run or failed.
+long runJob(const char *job, const QStringList &args, const char *peakLabel, long peakLimitMb);
+// A figure a job hands back to the benchmark that ran it, through a file in the job's folder.
+inline void keepFigure(const QString &folder, const QString &key, double value)
+{
+    QFile f(QDir(folder).filePath(key + QStringLiteral(".figure")));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(QByteArray::number(value, 'g', 17)) < 0)
+        fail("a figure of the job was not kept");
+}
+// The figure kept by keepFigure; -1 when there is none.
+inline double keptFigure(const QString &folder, const QString &key)
+{
+    QFile f(QDir(folder).filePath(key + QStringLiteral(".figure")));
+    bool ok = false;
+    const double v = f.open(QIODevice::ReadOnly) ? f.readAll().toDouble(&ok) : 0;
+    return ok ? v : -1;
+}
+// The job's runner: what main() calls for "--job NAME ARGS..."; false when there is no such job.
+bool runJobHere(const char *name, const QStringList &args);
+// Whether a benchmark marked the run failed so far.
+bool anyFailed();
 
 } // namespace tezra::bench

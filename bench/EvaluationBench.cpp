@@ -1,15 +1,17 @@
 // The multi-course evaluation on the largest exam the program meets ("tezra_bench evalmulti
 // [SHEETS]"): 30 courses, 250 questions, keys for 5 booklets, a reader file of SHEETS sheets
 // (100,000 when not given) and, first, of 10,000. Each size is evaluated from the reader file
-// to the ranked results table twice: the first evaluation of the exam (the table is created)
-// and a second one (the table and OSGECICI hold the rows of the first). For comparison the
-// bare import of the same file into OSGECICI, and the peak memory of the run.
+// to the ranked results table twice, through the evaluation command as the main window runs
+// it: the first evaluation of the exam (the table is created) and a second one (the table and
+// OSGECICI hold the rows of the first). The exam and its file are made first; the evaluations
+// run in a fresh process of their own, whose peak memory is the figure. For comparison the
+// bare import of the same file into OSGECICI ("&Kontrol"), in a process of its own too.
 #include "base/Cp1254Codec.h"
 #include "base/UserInterface.h"
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
-#include "evaluation/MultiCourseEvaluation.h"
+#include "evaluation/EvaluationCommand.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/FileDialogClass.h"
@@ -19,6 +21,7 @@
 
 #include "Bench.h"
 #include "BenchServices.h"
+#include "EvaluationJobs.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,20 +50,31 @@ QString randomName(std::mt19937 &rng)
 }
 
 // The reader file of `sheets` sheets: answers mostly A to E, some blanks and invalid marks.
-QByteArray readerFile(int sheets, std::mt19937 &rng)
+// Written in parts, so that the file is never held whole.
+bool writeReaderFile(const QString &path, int sheets)
 {
-    QByteArray bytes;
-    bytes.reserve(qsizetype(sheets) * 283);
+    std::mt19937 rng(1919);
     XorShift quick;
-    for (int s = 0; s < sheets; ++s) {
-        QString line = randomName(rng).leftJustified(20, u' ');
-        line += QString::number(20240000 + s).leftJustified(10, u' ');
-        line += QChar(u'A' + quick.below(5));
-        for (int i = 0; i < 250; ++i)
-            line += QChar(u"ABCDEABCDEABCDE *"[quick.below(17)]);
-        bytes += cp1254::encode(line) + "\r\n";
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    for (int done = 0; done < sheets;) {
+        QByteArray bytes;
+        const int part = std::min(10000, sheets - done);
+        bytes.reserve(qsizetype(part) * 283);
+        for (int s = done; s < done + part; ++s) {
+            QString line = randomName(rng).leftJustified(20, u' ');
+            line += QString::number(20240000 + s).leftJustified(10, u' ');
+            line += QChar(u'A' + quick.below(5));
+            for (int i = 0; i < 250; ++i)
+                line += QChar(u"ABCDEABCDEABCDE *"[quick.below(17)]);
+            bytes += cp1254::encode(line) + "\r\n";
+        }
+        if (f.write(bytes) != bytes.size())
+            return false;
+        done += part;
     }
-    return bytes;
+    return true;
 }
 
 // Exam 1: 30 courses, 25 of 8 questions and 5 of 10 (250), threshold rule on, dy 4; keys of
@@ -88,76 +102,121 @@ void addExam(DataStore &store)
     check(cevap->update(), "Cevap");
 }
 
-void runSize(int sheets, double limit)
+// The job: both evaluations through the command, timed.
+void evaluationJob(const QStringList &args)
 {
-    QTemporaryDir dir;
-    if (!makeProgramFolder(dir))
-        return;
-    const QDir folder(dir.path());
-    std::mt19937 rng(1919);
-    const QString path = folder.filePath(QStringLiteral("okuyucu.dat"));
-    {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(readerFile(sheets, rng)) < 0) {
-            fail("reader file not written");
-            return;
-        }
-    }
+    const QString folder = args.value(0);
+    const double limit = args.value(1).toDouble();
     BenchInterface interface;
-    setUserInterface(&interface);
-    interface.file = path;
-    BenchServices services(dir.path(), ExamMode::Multi);
+    interface.file = QDir(folder).filePath(QStringLiteral("okuyucu.dat"));
+    BenchServices services(folder, ExamMode::Multi);
     if (!services.openOrFail())
         return;
-    addExam(services.store());
     services.state.multiCourseExamNo = QStringLiteral("1");
-
-    std::printf("%d sheets, 30 courses, 250 questions, 5 booklets\n", sheets);
     QElapsedTimer timer;
-    for (const char *pass : {"first evaluation (results table created)", "second evaluation (tables refilled)"}) {
-        services.lockMainMenus();
+    for (const char *pass : {"first", "again"}) {
         services.progress.shown = 0;
         timer.start();
         QString readerFilePath;
-        evaluation::EvaluateMultiCourseExam(services, readerFilePath);
+        evaluation::degerlendirme_Click(services, readerFilePath);
         const double seconds = timer.nsecsElapsed() / 1e9;
-        report(QStringLiteral("  %1").arg(QString::fromLatin1(pass)).toUtf8().constData(), seconds, limit);
+        keepFigure(folder, QString::fromLatin1(pass), seconds);
+        report(qstrcmp(pass, "first") == 0 ? "  first evaluation (results table created)"
+                                           : "  second evaluation (tables refilled)",
+               seconds, limit);
         std::printf("%-58s %8ld\n", "    progress repaints", services.progress.shown);
-        // Not timed: every sheet has its ranked row.
-        Result<std::unique_ptr<data::Recordset>> results =
-            services.store().multi()->openTable(data::resultsTableName(QStringLiteral("1")));
-        int ranked = 0;
-        if (results) {
-            for (Status s = (*results)->moveFirst(); !(*results)->eof(); s = (*results)->moveNext())
-                ranked += (*results)->value(QStringLiteral("der_KPS")).isNull() ? 0 : 1;
-        }
-        if (ranked != sheets || !interface.messages.isEmpty() || services.menusLocked()
+        if (!interface.messages.isEmpty() || services.menusLocked()
             || services.status != QStringLiteral("Değerlendirme işlemi tamamlandı. ")) {
-            std::fprintf(stderr, "%d of %d rows ranked; %s\n", ranked, sheets,
-                         qPrintable(interface.messages.join(QStringLiteral(" | "))));
+            std::fprintf(stderr, "%s\n", qPrintable(interface.messages.join(QStringLiteral(" | "))));
             fail("the evaluation came out wrong");
         }
     }
+}
 
-    // The bare import of the same file, for comparison.
-    {
-        data::Database &db = *services.store().multi();
-        timer.start();
-        Result<int> imported = sheets::ImportSheetsMulti(path, db, *services.store().osgecici(ExamMode::Multi));
-        report("  bare import of the file into OSGECICI (for comparison)", timer.nsecsElapsed() / 1e9, 0);
-        if (!imported || imported.value() != sheets)
-            fail("the import came out wrong");
-    }
-    setUserInterface(nullptr);
+// The job: the import of "&Kontrol" alone.
+void importJob(const QStringList &args)
+{
+    const QString folder = args.value(0);
+    BenchInterface quiet;
+    quiet.pumpEvents = false;
+    BenchServices services(folder, ExamMode::Multi);
+    if (!services.openOrFail())
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    Result<int> imported = sheets::ImportSheetsMulti(QDir(folder).filePath(QStringLiteral("okuyucu.dat")),
+                                                     *services.store().multi(), *services.store().osgecici(ExamMode::Multi));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    keepFigure(folder, QStringLiteral("import"), seconds);
+    report("  \"&Kontrol\" import of the file into OSGECICI", seconds, 0);
+    if (!imported)
+        fail("the import came out wrong");
+    else
+        keepFigure(folder, QStringLiteral("imported"), *imported);
+}
+
+void runSize(int sheets, double limit)
+{
+    QTemporaryDir dir;
+    if (!usable(dir) || !prepareMultiCourseExam(dir.path(), sheets))
+        return;
+    std::printf("%d sheets, 30 courses, 250 questions, 5 booklets\n", sheets);
+    runJob(multiEvaluationJob, {dir.path(), QString::number(limit)}, "  peak memory of the evaluations", 300);
+    multiCourseResultsRanked(dir.path(), sheets);
+    runJob(multiImportJob, {dir.path()}, "  peak memory of the import", 300);
+    if (keptFigure(dir.path(), QStringLiteral("imported")) != sheets)
+        fail("the import did not add every sheet");
 }
 
 void runEvaluationBench(int sheets)
 {
     runSize(10000, 0.25);
     runSize(sheets > 0 ? sheets : 100000, sheets > 0 ? 0 : 2.2);
-    reportPeakMemory(300);
 }
 
-const bool registered = add({"evalmulti", "the multi-course evaluation of a large exam", runEvaluationBench});
+} // namespace
+
+bool tezra::bench::prepareMultiCourseExam(const QString &folder, int sheets)
+{
+    makeShippedDatabases(QDir(folder));
+    if (!writeReaderFile(QDir(folder).filePath(QStringLiteral("okuyucu.dat")), sheets)) {
+        fail("reader file not written");
+        return false;
+    }
+    BenchInterface interface;
+    BenchServices services(folder, ExamMode::Multi);
+    if (!services.openOrFail())
+        return false;
+    addExam(services.store());
+    return true;
+}
+
+bool tezra::bench::multiCourseResultsRanked(const QString &folder, int sheets)
+{
+    BenchInterface interface;
+    BenchServices services(folder, ExamMode::Multi);
+    if (!services.openOrFail())
+        return false;
+    Result<std::unique_ptr<data::Recordset>> results =
+        services.store().multi()->openTable(data::resultsTableName(QStringLiteral("1")));
+    int ranked = 0;
+    if (results) {
+        (*results)->setWholeTableReads(true);
+        const int rank = (*results)->fieldPosition(QStringLiteral("der_KPS"));
+        for (Status s = (*results)->moveFirst(); s && !(*results)->eof(); s = (*results)->moveNext())
+            ranked += (*results)->value(rank).isNull() ? 0 : 1;
+    }
+    if (ranked != sheets) {
+        std::fprintf(stderr, "%d of %d rows ranked\n", ranked, sheets);
+        fail("the evaluation came out wrong");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+const bool registered = add({"evalmulti", "the multi-course evaluation of a large exam", runEvaluationBench})
+                        && addJob({multiEvaluationJob, evaluationJob}) && addJob({multiImportJob, importJob});
 
 } // namespace

@@ -33,6 +33,18 @@ QString fileUnreadable(const QString &path)
            + QStringLiteral("Dosyanın başka bir programda açık olmadığını denetleyip tekrar değerlendirin.");
 }
 
+QString noSheets(const QString &path)
+{
+    return path + QStringLiteral(" dosyasında okunmuş kağıt yok.") + LineBreak
+           + QStringLiteral("Önceki sonuçlar değişmedi. Optik okuyucunun kağıtları yazdığı dosyayı seçip tekrar değerlendirin.");
+}
+
+QString readerFileChanged(const QString &path)
+{
+    return path + QStringLiteral(" dosyası değerlendirme sırasında değişti.") + LineBreak
+           + QStringLiteral("Önceki sonuçlar değişmedi. Dosyayı yazan program işini bitirince tekrar değerlendirin.");
+}
+
 QString resultsTableUnavailable(const QString &tableName)
 {
     return tableName + QStringLiteral(" isimli sonuç tablosu açılamadı ve oluşturulamadı.") + LineBreak

@@ -23,6 +23,10 @@ QString invalidKey();
 QString fileNotFound(const QString &path);
 // A file that exists but could not be read (a FIFO or a device is not read at all).
 QString fileUnreadable(const QString &path);
+// A reader file that holds no sheet: nothing to evaluate, the earlier results stay.
+QString noSheets(const QString &path);
+// The reader file changed while the evaluation read it pass after pass.
+QString readerFileChanged(const QString &path);
 // The results table could be neither opened nor created.
 QString resultsTableUnavailable(const QString &tableName);
 // The evaluation could not take hold of the database to write (another program writing).

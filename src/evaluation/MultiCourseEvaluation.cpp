@@ -26,6 +26,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tezra::evaluation {
@@ -80,12 +82,6 @@ struct ResultsFields {
     std::array<int, CourseSlots> correct{}, wrong{}, score{};
 };
 
-// A read sheet as it went into OSGECICI.
-struct Sheet {
-    int record = 0; // in the reader file
-    QString name;   // from the record, or from the names workbook
-};
-
 // E_KT: the booklet letter as read when it is a booklet in either case, otherwise "A".
 QString resultsBooklet(const QString &booklet)
 {
@@ -133,7 +129,7 @@ private:
     }
 
     // The reader file and, when names come from Excel, the names workbook: chosen, found and
-    // read whole before anything is changed.
+    // read through before anything is changed. The reader file stays open for the passes.
     bool readInputs()
     {
         QString &readerPath = readerFilePath_;
@@ -143,6 +139,10 @@ private:
         Result<MultiCourseRecords> records = MultiCourseRecords::read(readerPath);
         if (!records) {
             ui().message(records.message());
+            return false;
+        }
+        if (records->sheetCount() == 0) {
+            ui().message(messages::noSheets(readerPath));
             return false;
         }
         records_.emplace(records.take());
@@ -265,25 +265,34 @@ private:
             return false;
         data::RowWriter &writer = **opened;
         const std::array<int, 4> c = sheets::sheetColumns(writer, layout);
-        sheets_.reserve(std::size_t(records_->sheetCount()));
-        for (int r = 0; r < records_->sheetCount(); ++r) {
-            Sheet sheet;
-            sheet.record = r;
-            sheet.name = records_->name(r);
-            const QString no = records_->number(r);
-            if (lookUpNames_) {
-                if (auto it = names_.constFind(text::textKey(no)); it != names_.constEnd())
-                    sheet.name = *it;
-            }
-            writer.setText(c[0], sheet.name);
+        MultiCourseRecords::Pass sheet = records_->pass();
+        int count = 0;
+        for (; sheet.next(); ++count) {
+            const QString no = sheet.number();
+            writer.setText(c[0], sheetName(sheet, no));
             writer.setText(c[1], no);
-            writer.setText(c[2], records_->booklet(r));
-            writer.setText(c[3], records_->answers(r));
+            writer.setText(c[2], sheet.booklet());
+            writer.setText(c[3], sheet.answers());
             if (!run_.wrote(writer, writer.addRow()))
                 return false;
-            sheets_.push_back(std::move(sheet));
         }
-        return true;
+        return wholePass(sheet, count) || readerFileChanged(readerFilePath_);
+    }
+
+    // The name of a sheet: from the names workbook when its number is there, else as read.
+    QString sheetName(const MultiCourseRecords::Pass &sheet, const QString &number) const
+    {
+        if (lookUpNames_) {
+            if (auto it = names_.constFind(text::textKey(number)); it != names_.constEnd())
+                return *it;
+        }
+        return sheet.name();
+    }
+
+    // A pass ended: true when it gave every sheet of the first reading.
+    bool wholePass(const MultiCourseRecords::Pass &pass, int sheets) const
+    {
+        return !pass.failed() && sheets == records_->sheetCount();
     }
 
     bool gradeAndStore()
@@ -299,45 +308,62 @@ private:
             return false;
         fields_.emplace(refill_->writer());
 
-        // Grading: the totals that rank the sheets. Grading is cheap beside storing a row, so
-        // each sheet is graded again when its row is written rather than kept in memory.
+        // Grading: the totals that rank the sheets, all that is kept of a sheet. Grading is
+        // cheap beside storing a row, so each sheet is graded again when its row is written.
         ProgressSteps steps(progress_);
         steps.begin(importLineCount_);
         std::vector<float> totals;
-        totals.reserve(sheets_.size());
-        for (std::size_t i = 0; i < sheets_.size(); ++i) {
+        totals.reserve(std::size_t(records_->sheetCount()));
+        MultiCourseRecords::Pass sheet = records_->pass();
+        for (std::size_t i = 0; sheet.next(); ++i) {
             steps.step();
-            const SheetGrade grade = gradeSheet(sheets_[i], false);
+            const SheetGrade grade = gradeSheet(sheet, false);
             if (grade.invalidKey)
-                return stopAtInvalidKey(i, [this](std::size_t before) { return storeRow(sheets_[before], std::nullopt); });
+                return stopAtInvalidKey(i, storeInOrder(nullptr));
             totals.push_back(float(scoreMultiCourseSheet(grade, *layout_, rules_).total));
         }
+        if (!wholePass(sheet, int(totals.size())))
+            return readerFileChanged(readerFilePath_);
 
         // Ranking: every row is written once, with its rank, in the order of the sheets.
         const std::vector<int> ranks = ranksByTotal(totals);
-        return storeRanked(steps, importLineCount_, 1, sheets_.size(),
-                           [&](std::size_t i) { return storeRow(sheets_[i], ranks[i]); });
+        totals = {};
+        return storeRanked(steps, importLineCount_, 1, ranks.size(), storeInOrder(&ranks));
     }
 
-    SheetGrade gradeSheet(const Sheet &sheet, bool withGradedString = true) const
+    SheetGrade gradeSheet(const MultiCourseRecords::Pass &sheet, bool withGradedString = true) const
     {
-        const CompiledKey &key = keys_[BookletKeys::index(records_->booklet(sheet.record))];
-        const QByteArrayView answers = records_->answerBytes(sheet.record);
+        const CompiledKey &key = keys_[BookletKeys::index(sheet.booklet())];
+        const QByteArrayView answers = sheet.answerBytes();
         return withGradedString ? gradeMultiCourseSheet(key, answers, *layout_)
                                 : countMultiCourseSheet(key, answers, *layout_);
     }
 
+    // Stores the rows of the sheets from the first, one a call, called for sheet 0, 1, 2, ...
+    // in order, with their ranks when there are any; false once refused or when the file no
+    // longer gives the sheets it gave.
+    std::function<bool(std::size_t)> storeInOrder(const std::vector<int> *ranks)
+    {
+        return [this, ranks, sheet = std::make_shared<MultiCourseRecords::Pass>(records_->pass())](std::size_t i) {
+            if (!sheet->next())
+                return readerFileChanged(readerFilePath_);
+            return storeRow(*sheet, ranks ? std::optional<int>((*ranks)[i]) : std::nullopt);
+        };
+    }
+
     // Adds the results row of a sheet; false once a write was refused.
-    bool storeRow(const Sheet &sheet, std::optional<int> rank)
+    bool storeRow(const MultiCourseRecords::Pass &sheet, std::optional<int> rank)
     {
         const ResultsFields &f = *fields_;
         const SheetGrade grade = gradeSheet(sheet);
         const SheetScores scores = scoreMultiCourseSheet(grade, *layout_, rules_);
+        const QString number = sheet.number();
+        const QString booklet = sheet.booklet();
         data::RowWriter &w = refill_->writer();
         w.setText(f.examNo, services_.examState().multiCourseExamNo);
-        w.setText(f.name, sheet.name);
-        w.setText(f.booklet, resultsBooklet(records_->booklet(sheet.record)));
-        w.setText(f.number, records_->number(sheet.record));
+        w.setText(f.name, sheetName(sheet, number));
+        w.setText(f.booklet, resultsBooklet(booklet));
+        w.setText(f.number, number);
         for (int g = 0; g < CourseGroups; ++g) {
             w.setNumber(f.groupCorrect[std::size_t(g)], scores.groupCorrect[std::size_t(g)]);
             w.setNumber(f.groupWrong[std::size_t(g)], scores.groupWrong[std::size_t(g)]);
@@ -363,7 +389,6 @@ private:
     std::optional<std::vector<NameRow>> students_;
     QHash<QByteArray, QString> names_;
     bool lookUpNames_ = false;
-    std::vector<Sheet> sheets_;
     std::array<CompiledKey, 5> keys_; // of booklets A to E
     int importLineCount_ = 0;
     std::optional<ResultsFields> fields_;

@@ -4,10 +4,6 @@
 #include "base/KeyCodes.h"
 #include "base/SettingsFiles.h"
 #include "evaluation/EvaluationMessages.h"
-#include "evaluation/GradingRules.h"
-#include "services/LongRun.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -36,82 +32,136 @@ bool onlyLineEnds(const char *bytes, qsizetype size)
     return std::all_of(bytes, bytes + size, [](char c) { return c == '\r' || c == '\n' || c == '\x1a'; });
 }
 
-// Bytes that hold no sheet: an end-of-file mark, blanks, tabs, line ends, NUL.
-bool noSheet(const char *bytes, qsizetype size)
+// A read beyond the last record gives NUL characters; such a record is no sheet.
+bool isSheet(const char *record)
 {
-    return std::all_of(bytes, bytes + size, [](char c) {
-        return c == '\r' || c == '\n' || c == '\x1a' || c == ' ' || c == '\t' || c == '\0';
-    });
+    return !sheets::hasNulNameAndNumber(QByteArrayView(record, MultiCourseRecords::SheetBytes), MultiCourseRecords::Layout);
 }
 
-QString wrongLine(const QString &path, qsizetype line)
+QString wrongLine(const QString &path, qint64 line)
 {
     return QStringLiteral("%1 isimli dosyanın %2. satırı 281 karakter değil.").arg(path, QString::number(line)) +
            LineBreak + QStringLiteral("Dosyayı önce \"Kontrol\" ile açıp kaydedin, sonra tekrar değerlendirin.");
 }
 
+// About a megabyte of whole records a read.
+constexpr qsizetype kBlockRecords = (1 << 20) / MultiCourseRecords::RecordBytes;
+
 } // namespace
+
+MultiCourseRecords::MultiCourseRecords(MultiCourseRecords &&) noexcept = default;
+MultiCourseRecords &MultiCourseRecords::operator=(MultiCourseRecords &&) noexcept = default;
+MultiCourseRecords::~MultiCourseRecords() = default;
 
 Result<MultiCourseRecords> MultiCourseRecords::read(const QString &path)
 {
-    QFile file;
-    QByteArray bytes;
-    bool ok = settingsfiles::openRegularFile(path, file); // a FIFO or a device is never waited for
-    if (ok && file.size() > RecordBytes) {
-        // The first record first: a file of another kind, however large, is refused there
-        // before the whole of it is read into memory.
-        bytes = file.read(RecordBytes);
-        ok = bytes.size() == RecordBytes;
-        if (ok && !isWholeRecord(bytes.constData()))
-            return Result<MultiCourseRecords>::failure(wrongLine(path, 1));
-    }
-    if (ok) {
-        bytes += file.readAll();
-        ok = file.error() == QFileDevice::NoError;
-    }
-    if (!ok)
-        return Result<MultiCourseRecords>::failure(messages::fileUnreadable(path));
-    return fromBytes(std::move(bytes), path);
-}
-
-Result<MultiCourseRecords> MultiCourseRecords::fromBytes(QByteArray bytes, const QString &path)
-{
     MultiCourseRecords r;
-    r.bytes_ = std::move(bytes);
-    const char *data = r.bytes_.constData();
-    const qsizetype size = r.bytes_.size();
-    const qsizetype complete = size / RecordBytes;
-    r.sheets_.reserve(std::size_t(complete + 1));
-    auto take = [&](qsizetype offset) {
-        // A read beyond the last record gives NUL characters; such a record is no sheet.
-        const int nameAndNumber = Layout.name().width + Layout.number().width;
-        if (!std::all_of(data + offset, data + offset + nameAndNumber, [](char c) { return c == '\0'; }))
-            r.sheets_.push_back(offset);
-    };
-    for (qsizetype n = 0; n < complete; ++n) {
-        const qsizetype offset = n * RecordBytes;
-        const char *record = data + offset;
-        if (!isWholeRecord(record))
-            return Result<MultiCourseRecords>::failure(wrongLine(path, n + 1));
-        take(offset);
+    r.file_ = std::make_unique<QFile>();
+    if (!settingsfiles::openRegularFile(path, *r.file_)) // a FIFO or a device is never waited for
+        return Result<MultiCourseRecords>::failure(messages::fileUnreadable(path));
+    Pass pass = r.pass();
+    while (pass.next()) {
     }
-    const qsizetype tailOffset = complete * RecordBytes;
-    const qsizetype tail = size - tailOffset;
-    if (tail > 0) {
-        const char *rest = data + tailOffset;
-        if (tail >= SheetBytes && !holdsLineEnd(rest, SheetBytes) && onlyLineEnds(rest + SheetBytes, tail - SheetBytes))
-            take(tailOffset); // the last record without its CR LF
-        else if (!noSheet(rest, tail))
-            return Result<MultiCourseRecords>::failure(wrongLine(path, complete + 1));
-    }
-    r.reads_ = int(std::min<qsizetype>(complete + 1, std::numeric_limits<int>::max()));
+    if (pass.unreadable_)
+        return Result<MultiCourseRecords>::failure(messages::fileUnreadable(path));
+    if (pass.failed_)
+        return Result<MultiCourseRecords>::failure(wrongLine(path, pass.complete_ + 1));
+    r.sheets_ = pass.sheets_;
+    r.reads_ = int(std::min<qint64>(pass.complete_ + 1, std::numeric_limits<int>::max()));
     return r;
 }
 
-QString MultiCourseRecords::field(int sheet, const sheets::SheetColumn &column) const
+MultiCourseRecords::Pass MultiCourseRecords::pass()
 {
-    const qsizetype start = sheets_[std::size_t(sheet)] + column.offset;
-    return cp1254::decode(QByteArray::fromRawData(bytes_.constData() + start, column.width));
+    return Pass(*file_);
+}
+
+MultiCourseRecords::Pass::Pass(QFile &file) : file_(file)
+{
+    if (!file_.seek(0)) {
+        failed_ = unreadable_ = true;
+        atEnd_ = tailRead_ = true;
+    }
+}
+
+bool MultiCourseRecords::Pass::refill()
+{
+    // The bytes of a record begun in the block before stay in front.
+    block_.remove(0, at_);
+    at_ = 0;
+    const qsizetype kept = block_.size();
+    const qsizetype want = kBlockRecords * RecordBytes;
+    block_.resize(kept + want);
+    qsizetype got = 0;
+    while (got < want) {
+        const qint64 n = file_.read(block_.data() + kept + got, want - got);
+        if (n < 0) {
+            block_.resize(kept + got);
+            failed_ = unreadable_ = true;
+            return false;
+        }
+        if (n == 0) {
+            atEnd_ = true;
+            break;
+        }
+        got += qsizetype(n);
+    }
+    block_.resize(kept + got);
+    return true;
+}
+
+bool MultiCourseRecords::Pass::refuse()
+{
+    failed_ = true;
+    record_ = nullptr;
+    return false;
+}
+
+bool MultiCourseRecords::Pass::next()
+{
+    if (failed_)
+        return false;
+    for (;;) {
+        if (block_.size() - at_ >= RecordBytes) {
+            const char *record = block_.constData() + at_;
+            if (!isWholeRecord(record))
+                return refuse();
+            at_ += RecordBytes;
+            ++complete_;
+            if (!isSheet(record))
+                continue;
+            record_ = record;
+            ++sheets_;
+            return true;
+        }
+        if (!atEnd_) {
+            if (!refill())
+                return false;
+            continue;
+        }
+        if (tailRead_)
+            return false;
+        tailRead_ = true;
+        // Fewer bytes than a record after the last one: the last record without its CR LF, or
+        // filler, or bytes that begin a line of another length.
+        const char *rest = block_.constData() + at_;
+        const qsizetype tail = block_.size() - at_;
+        if (tail >= SheetBytes && !holdsLineEnd(rest, SheetBytes) && onlyLineEnds(rest + SheetBytes, tail - SheetBytes)) {
+            if (!isSheet(rest))
+                return false;
+            record_ = rest;
+            ++sheets_;
+            return true;
+        }
+        if (!sheets::isFiller(QByteArrayView(rest, tail)))
+            return refuse();
+        return false;
+    }
+}
+
+QString MultiCourseRecords::Pass::field(const sheets::SheetColumn &column) const
+{
+    return cp1254::decode(QByteArray::fromRawData(record_ + column.offset, column.width));
 }
 
 } // namespace tezra::evaluation

@@ -51,6 +51,13 @@ bool ResultsRun::beginRefill(const QString &examNo, const QStringList &fields)
     return refill_.has_value();
 }
 
+bool ResultsRun::readerFileChanged(const QString &path)
+{
+    run_.abandon();
+    ui().message(messages::readerFileChanged(path));
+    return false;
+}
+
 void ResultsRun::tellInvalidKey()
 {
     ui().message(messages::invalidKey());

@@ -52,10 +52,15 @@ protected:
     {
         for (std::size_t before = 0; before < at && storeBefore(before); ++before) {
         }
-        if (refill_->finish())
+        if (run_.writing() && refill_->finish())
             tellInvalidKey();
         return false;
     }
+
+    // The reader file, read pass after pass, no longer reads as it did when it was checked:
+    // another program changed it during the run. Nothing of the run is kept, and the operator
+    // is told. Always false: the run stops here.
+    bool readerFileChanged(const QString &path);
 
     // The ranking pass: the display restarted on total, the status line telling it, and every
     // one of `rows` rows stored once by store(i), in order, with stepsPerRow steps of the

@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace tezra::evaluation {
@@ -108,36 +110,57 @@ std::unique_ptr<data::Recordset> openResultsTable(data::Database &db, const QStr
 
 } // namespace
 
+SingleCourseLines::SingleCourseLines(QFile &file) : file_(file), failed_(!file.seek(0)), reader_(file, Layout.lineChars())
+{
+}
+
+bool SingleCourseLines::next()
+{
+    while (!failed_ && reader_.next(line_)) {
+        if (reader_.lastUnended() && line_.size() == 1 && line_[0] == sheets::EndOfFileMark)
+            break; // no line at all
+        ++lineCount_;
+        if (sheets::isSheetLine(line_, reader_.lastUnended(), sheets::LineUse::SingleCourseEvaluation, Layout)) {
+            ++sheetCount_;
+            return true;
+        }
+    }
+    failed_ = failed_ || reader_.failed();
+    return false;
+}
+
+QString SingleCourseLines::field(const sheets::SheetColumn &column) const
+{
+    return cp1254::decode(column.of(line_).toByteArray());
+}
+
+SingleCourseSheet SingleCourseLines::sheet() const
+{
+    return {field(Layout.name()), field(Layout.number()), field(Layout.booklet()), field(Layout.answers())};
+}
+
 Result<SingleCourseFile> readSingleCourseFile(const QString &path)
 {
     // A regular file only: a FIFO would block the read for ever, a device never end.
     QFile f;
     if (!settingsfiles::openRegularFile(path, f))
         return Result<SingleCourseFile>::failure(QStringLiteral("not a regular file"));
-    const sheets::SheetLayout &layout = sheets::SingleCourseSheet;
-    sheets::LineReader reader(f, layout.lineChars());
+    SingleCourseLines lines(f);
     SingleCourseFile file;
-    QByteArray line;
-    while (reader.next(line)) {
-        if (reader.lastUnended() && line.size() == 1 && line[0] == sheets::EndOfFileMark)
-            break; // no line at all
-        ++file.lineCount;
-        if (!sheets::isSheetLine(line, reader.lastUnended(), sheets::LineUse::SingleCourseEvaluation, layout))
-            continue;
-        const auto field = [&line](const sheets::SheetColumn &c) { return cp1254::decode(c.of(line).toByteArray()); };
-        SingleCourseSheet sheet;
-        sheet.name = field(layout.name());
-        sheet.number = field(layout.number());
-        sheet.booklet = field(layout.booklet());
-        sheet.answers = field(layout.answers());
-        file.sheets.push_back(std::move(sheet));
-    }
-    if (reader.failed())
+    while (lines.next())
+        file.sheets.push_back(lines.sheet());
+    if (lines.failed())
         return Result<SingleCourseFile>::failure(f.errorString());
+    file.lineCount = lines.lineCount();
     return file;
 }
 
-Status storeSingleCourseSheets(data::Database &db, data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
+namespace {
+
+// Replaces every row of OSGECICI by the sheets that next() gives, one at a time, until it
+// gives none.
+template <typename NextSheet>
+Status storeSheets(data::Database &db, data::Recordset &osgecici, NextSheet next)
 {
     if (Status emptied = osgecici.deleteAll(); !emptied)
         return emptied;
@@ -150,15 +173,27 @@ Status storeSingleCourseSheets(data::Database &db, data::Recordset &osgecici, co
         return opened.status();
     data::RowWriter &w = **opened;
     const std::array<int, 4> c = sheets::sheetColumns(w, layout);
-    for (const SingleCourseSheet &s : sheets) {
-        w.setText(c[0], s.name);
-        w.setText(c[1], s.number);
-        w.setText(c[2], s.booklet);
-        w.setText(c[3], s.answers);
+    while (std::optional<SingleCourseSheet> s = next()) {
+        w.setText(c[0], s->name);
+        w.setText(c[1], s->number);
+        w.setText(c[2], s->booklet);
+        w.setText(c[3], s->answers);
         if (Status added = w.addRow(); !added)
             return added;
     }
     return Status::success();
+}
+
+} // namespace
+
+Status storeSingleCourseSheets(data::Database &db, data::Recordset &osgecici, const std::vector<SingleCourseSheet> &sheets)
+{
+    std::size_t i = 0;
+    return storeSheets(db, osgecici, [&]() -> std::optional<SingleCourseSheet> {
+        if (i == sheets.size())
+            return std::nullopt;
+        return sheets[i++];
+    });
 }
 
 SingleCourseGrade gradeSingleCourseSheet(QStringView key, QStringView answers)
@@ -214,22 +249,31 @@ bool sameGroup(QStringView a, QStringView b)
 
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall)
 {
-    // Each group gets a number; going through the rows in the order of their overall ranks,
-    // each row's group rank is the count of its group so far.
-    const std::size_t n = groupNumbers.size();
-    QHash<QByteArray, int> groupOf;
-    std::vector<int> group(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const QByteArray key = groupKey(groupNumbers[i]);
-        auto it = groupOf.constFind(key);
-        if (it == groupOf.constEnd())
-            it = groupOf.insert(key, int(groupOf.size()));
-        group[i] = it.value();
-    }
+    GroupNumbers groups;
+    std::vector<int> group(groupNumbers.size());
+    for (std::size_t i = 0; i < groupNumbers.size(); ++i)
+        group[i] = groups.of(groupNumbers[i]);
+    return groupRanks(group, groups.count(), overall);
+}
+
+int GroupNumbers::of(QStringView number)
+{
+    const QByteArray key = groupKey(number);
+    auto it = groupOf_.constFind(key);
+    if (it == groupOf_.constEnd())
+        it = groupOf_.insert(key, int(groupOf_.size()));
+    return it.value();
+}
+
+std::vector<int> groupRanks(const std::vector<int> &group, int groupCount, const std::vector<int> &overall)
+{
+    // Going through the rows in the order of their overall ranks, each row's group rank is
+    // the count of its group so far.
+    const std::size_t n = group.size();
     std::vector<int> byRank(n);
     for (std::size_t i = 0; i < n; ++i)
         byRank[std::size_t(overall[i] - 1)] = int(i);
-    std::vector<int> counts(std::size_t(groupOf.size()), 0);
+    std::vector<int> counts(std::size_t(groupCount), 0);
     std::vector<int> ranks(n);
     for (int i : byRank)
         ranks[std::size_t(i)] = ++counts[std::size_t(group[std::size_t(i)])];
@@ -267,7 +311,7 @@ private:
     }
 
     // The reader file, named without its extension and addressed in the program folder; it
-    // is read whole before anything is emptied.
+    // is read through once before anything is emptied, and kept open for the passes after.
     bool readInputs()
     {
         QString &readerFile = readerFilePath_;
@@ -282,12 +326,24 @@ private:
             ui().message(messages::fileNotFound(readerFile));
             return false;
         }
-        Result<SingleCourseFile> file = readSingleCourseFile(path);
-        if (!file) {
+        // A regular file only: a FIFO would block the read for ever, a device never end.
+        if (!settingsfiles::openRegularFile(path, file_)) {
             ui().message(messages::fileUnreadable(readerFile));
             return false;
         }
-        file_ = file.take();
+        SingleCourseLines lines(file_);
+        while (lines.next()) {
+        }
+        if (lines.failed()) {
+            ui().message(messages::fileUnreadable(readerFile));
+            return false;
+        }
+        if (lines.sheetCount() == 0) {
+            ui().message(messages::noSheets(readerFile));
+            return false;
+        }
+        lineCount_ = lines.lineCount();
+        sheetCount_ = lines.sheetCount();
         return true;
     }
 
@@ -309,16 +365,35 @@ private:
         return true;
     }
 
+    // A pass over the sheets of the file, which is read again from its beginning.
+    SingleCourseLines sheets() { return SingleCourseLines(file_); }
+    // The pass ended: true when it gave every sheet of the first reading.
+    bool wholePass(const SingleCourseLines &lines, qint64 sheets) const
+    {
+        return !lines.failed() && lines.sheetCount() == sheets;
+    }
+
     // OSGECICI emptied and refilled from the file. A table that is not open ends the run with
     // nothing of it kept, as in the multi-course run.
     bool importSheets()
     {
         data::Recordset *osgecici = sheetsTable(ExamMode::Single);
-        return osgecici && run_.wrote(storeSingleCourseSheets(*run_.writing(), *osgecici, file_.sheets));
+        if (!osgecici)
+            return false;
+        SingleCourseLines lines = sheets();
+        const Status stored = storeSheets(*run_.writing(), *osgecici, [&lines]() -> std::optional<SingleCourseSheet> {
+            if (!lines.next())
+                return std::nullopt;
+            return lines.sheet();
+        });
+        if (!run_.wrote(stored))
+            return false;
+        return wholePass(lines, sheetCount_) || readerFileChanged(readerFilePath_);
     }
 
-    // Every sheet graded in memory; an invalid key code stops with the sheets before it
-    // stored without ranks.
+    // Every sheet graded; what the ranking needs of each (its score as stored and its group)
+    // is kept, the rest is graded again when its row is written. An invalid key code stops
+    // with the sheets before it stored without ranks.
     bool grade()
     {
         data::Recordset *cevap = examKeys(ExamMode::Single, examNo_);
@@ -326,58 +401,73 @@ private:
             return false;
         fields_.emplace(refill_->writer());
         const BookletKeys keys(*cevap, kPositions);
-        std::array<std::vector<PreparedCode>, BookletCount> prepared;
-        for (std::size_t b = 0; b < prepared.size(); ++b)
-            prepared[b] = prepareKey(keys.keys[b], kPositions);
+        for (std::size_t b = 0; b < prepared_.size(); ++b)
+            prepared_[b] = prepareKey(keys.keys[b], kPositions);
 
         ProgressSteps progress(services_.progressDisplay());
         progress.begin(importLineCount());
-        const std::vector<SingleCourseSheet> &sheets = file_.sheets;
-        graded_.resize(sheets.size());
-        for (std::size_t i = 0; i < sheets.size(); ++i) {
+        scores_.reserve(std::size_t(sheetCount_));
+        group_.reserve(std::size_t(sheetCount_));
+        SingleCourseLines lines = sheets();
+        for (std::size_t i = 0; lines.next(); ++i) {
             progress.step();
-            GradedSheet &g = graded_[i];
-            g.grade = gradeSingleCourseSheet(prepared[BookletKeys::index(sheets[i].booklet)], sheets[i].answers);
+            const GradedSheet g = gradeSheet(lines);
             if (g.grade.invalidKey)
-                return stopAtInvalidKey(i, [this](std::size_t before) { return storeRow(before, nullptr, nullptr); });
-            g.net = float(Net(g.grade.correct, g.grade.wrong, divisor_));
-            g.score = float(double(g.net) * coefficient_);
+                return stopAtInvalidKey(i, storeInOrder(nullptr, nullptr));
+            scores_.push_back(g.score);
+            group_.push_back(groups_.of(lines.field(SingleCourseLines::Layout.number())));
         }
-        return true;
+        return wholePass(lines, sheetCount_) || readerFileChanged(readerFilePath_);
     }
 
     // The ranks over all sheets and within the groups; every row written once, in the order
     // of the file, with both its ranks (one step of each ranking pass a row).
     bool rankAndStore()
     {
-        const std::vector<SingleCourseSheet> &sheets = file_.sheets;
-        std::vector<float> scores(sheets.size());
-        std::vector<QString> groups(sheets.size());
-        for (std::size_t i = 0; i < sheets.size(); ++i) {
-            scores[i] = graded_[i].score;
-            groups[i] = sheets[i].number;
-        }
-        const std::vector<int> overall = ranksByTotal(scores);
-        const std::vector<int> inGroup = groupRanks(groups, overall);
-
+        const std::vector<int> overall = ranksByTotal(scores_);
+        const std::vector<int> inGroup = groupRanks(group_, groups_.count(), overall);
+        scores_ = {};
+        group_ = {};
         ProgressSteps progress(services_.progressDisplay());
-        return storeRanked(progress, 2 * importLineCount(), 2, sheets.size(),
-                           [&](std::size_t i) { return storeRow(i, &overall[i], &inGroup[i]); });
+        return storeRanked(progress, 2 * importLineCount(), 2, overall.size(), storeInOrder(&overall, &inGroup));
     }
 
-    double importLineCount() const { return 1.0 + double(file_.lineCount); }
+    double importLineCount() const { return 1.0 + double(lineCount_); }
+
+    GradedSheet gradeSheet(const SingleCourseLines &lines) const
+    {
+        GradedSheet g;
+        const QString booklet = lines.field(SingleCourseLines::Layout.booklet());
+        g.grade = gradeSingleCourseSheet(prepared_[BookletKeys::index(booklet)],
+                                         lines.field(SingleCourseLines::Layout.answers()));
+        g.net = float(Net(g.grade.correct, g.grade.wrong, divisor_));
+        g.score = float(double(g.net) * coefficient_);
+        return g;
+    }
+
+    // Stores the rows of the sheets from the first, one a call, called for sheet 0, 1, 2, ...
+    // in order, with their ranks when there are any; false once refused or when the file no
+    // longer gives the sheets it gave.
+    std::function<bool(std::size_t)> storeInOrder(const std::vector<int> *overall, const std::vector<int> *inGroup)
+    {
+        return [this, overall, inGroup, lines = std::make_shared<SingleCourseLines>(file_)](std::size_t i) {
+            if (!lines->next())
+                return readerFileChanged(readerFilePath_);
+            return storeRow(*lines, overall ? &(*overall)[i] : nullptr, inGroup ? &(*inGroup)[i] : nullptr);
+        };
+    }
 
     // Adds the results row of a sheet; false once a write was refused.
-    bool storeRow(std::size_t i, const int *overallRank, const int *groupRank)
+    bool storeRow(const SingleCourseLines &lines, const int *overallRank, const int *groupRank)
     {
+        const sheets::SheetLayout &layout = SingleCourseLines::Layout;
         const ResultsFields &F = *fields_;
-        const SingleCourseSheet &sheet = file_.sheets[i];
-        const GradedSheet &g = graded_[i];
+        const GradedSheet g = gradeSheet(lines);
         data::RowWriter &w = refill_->writer();
         w.setText(F.s_no, examNo_);
-        w.setText(F.E_Adi, sheet.name);
-        w.setText(F.E_Grno, sheet.number);
-        w.setText(F.E_KT, sheet.booklet);
+        w.setText(F.E_Adi, lines.field(layout.name()));
+        w.setText(F.E_Grno, lines.field(layout.number()));
+        w.setText(F.E_KT, lines.field(layout.booklet()));
         w.setNumber(F.E_SD, g.grade.correct);
         w.setNumber(F.E_SY, g.grade.wrong);
         w.setText(F.E_CEVSOS, g.grade.graded);
@@ -393,9 +483,15 @@ private:
     const QString examNo_;
     int divisor_ = 0;
     double coefficient_ = 0;
-    SingleCourseFile file_;
+    QFile file_;
+    qint64 lineCount_ = 0;
+    qint64 sheetCount_ = 0;
+    std::array<std::vector<PreparedCode>, BookletCount> prepared_;
     std::optional<ResultsFields> fields_;
-    std::vector<GradedSheet> graded_;
+    // Per sheet, for the ranking: its score as stored and its group.
+    std::vector<float> scores_;
+    std::vector<int> group_;
+    GroupNumbers groups_;
 };
 
 } // namespace

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "base/Status.h"
+#include "sheets/SheetLayout.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -46,10 +49,37 @@ struct SingleCourseFile {
     qint64 lineCount = 0;
 };
 
-// Reads the whole file. Lines end at CR LF, LF or CR; a last line without its end counts; an
-// end-of-file mark (Ctrl-Z) that stands alone after the last line is no line. A line whose
-// name and number are all NUL characters is skipped; every other line, an empty one
-// included, is a sheet. Fails when the file cannot be opened or read.
+// One pass over the sheets of the single-course reader file, from its beginning, line by line
+// in blocks, never holding the file whole. Lines end at CR LF, LF or CR; a last line without
+// its end counts; an end-of-file mark (Ctrl-Z) that stands alone after the last line is no
+// line. A line whose name and number are all NUL characters is skipped; every other line, an
+// empty one included, is a sheet.
+class SingleCourseLines {
+public:
+    static constexpr const sheets::SheetLayout &Layout = sheets::SingleCourseSheet;
+    // The file, open for reading, is read from its beginning.
+    explicit SingleCourseLines(QFile &file);
+    // Moves to the next sheet; false at the end of the file or when it cannot be read (failed()).
+    bool next();
+    bool failed() const { return failed_; }
+    // The lines read so far, the skipped ones included, and the sheets among them.
+    qint64 lineCount() const { return lineCount_; }
+    qint64 sheetCount() const { return sheetCount_; }
+
+    // The fields of the sheet, cut as SingleCourseSheet says.
+    QString field(const sheets::SheetColumn &column) const;
+    SingleCourseSheet sheet() const;
+
+private:
+    QFile &file_;
+    bool failed_;
+    sheets::LineReader reader_;
+    QByteArray line_;
+    qint64 lineCount_ = 0;
+    qint64 sheetCount_ = 0;
+};
+
+// Reads the whole file as SingleCourseLines does. Fails when the file cannot be opened or read.
 [[nodiscard]] Result<SingleCourseFile> readSingleCourseFile(const QString &path);
 
 // Replaces every row of OSGECICI (osgecici over the table, on db) by the sheets, in their
@@ -83,5 +113,18 @@ bool sameGroup(QStringView a, QStringView b);
 // Ranks within the groups: 1, 2, 3, ... among the rows of one group in the order of their
 // overall ranks, which are the numbers 1 to N each once (as ranksByTotal gives them).
 std::vector<int> groupRanks(const std::vector<QString> &groupNumbers, const std::vector<int> &overall);
+
+// The groups of the group numbers met, each numbered 0, 1, 2, ... in the order first met, so
+// that a row keeps a small number for its group and not its text.
+class GroupNumbers {
+public:
+    int of(QStringView number);
+    int count() const { return int(groupOf_.size()); }
+
+private:
+    QHash<QByteArray, int> groupOf_;
+};
+// The same over the groups' numbers (GroupNumbers), groupCount of them.
+std::vector<int> groupRanks(const std::vector<int> &group, int groupCount, const std::vector<int> &overall);
 
 } // namespace tezra::evaluation

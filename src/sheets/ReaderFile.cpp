@@ -18,7 +18,8 @@ namespace tezra::sheets {
 namespace {
 
 // What the import of the single-course form does beyond the columns: a blank booklet column
-// is booklet "A", and E_DERNO is written empty.
+// is booklet "A", and E_DERNO is written empty. That of "&Kontrol" in the multi-course mode
+// skips the filler at the end of the file as the multi-course evaluation does.
 struct Import {
     const SheetLayout &layout;
     bool singleCourse;
@@ -67,6 +68,12 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     QFile file;
     if (!settingsfiles::openRegularFile(path, file))
         return readFailure(path);
+    // The lines that begin in the filler at the end of the file (SheetLayout.h).
+    std::optional<qint64> filler = file.size();
+    if (!import.singleCourse)
+        filler = trailingFillerStart(file);
+    if (!filler || !file.seek(0))
+        return readFailure(path);
 
     // The table is emptied and filled in one transaction: a file that cannot be read to its
     // end, a row that cannot be stored or a program that ends midway leave it as it was.
@@ -81,6 +88,8 @@ Result<int> importSheets(const QString &path, data::Database &db, data::Recordse
     int count = 0;
     while (reader.next(line)) {
         if (!isSheetLine(line, reader.lastUnended(), LineUse::Import, layout))
+            continue;
+        if (reader.lineStart() >= *filler && !isTrailingFillerSheet(line, layout))
             continue;
         Status s = osgecici.addNew();
         for (std::size_t k = 0; s && k < layout.columns.size(); ++k) {

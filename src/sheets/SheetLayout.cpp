@@ -29,10 +29,48 @@ bool isSheetLine(QByteArrayView line, bool lastUnended, LineUse use, const Sheet
         return false;
     if (use == LineUse::Import)
         return !line.isEmpty();
-    const auto allNul = [](QByteArrayView field, int width) {
-        return field.size() == width && std::all_of(field.begin(), field.end(), [](char c) { return c == '\0'; });
+    return !hasNulNameAndNumber(line, layout);
+}
+
+bool isFiller(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), isFillerByte);
+}
+
+bool hasNulNameAndNumber(QByteArrayView line, const SheetLayout &layout)
+{
+    const auto allNul = [&line](const SheetColumn &column) {
+        const QByteArrayView field = column.of(line);
+        return field.size() == column.width && std::all_of(field.begin(), field.end(), [](char c) { return c == '\0'; });
     };
-    return !(allNul(layout.name().of(line), layout.name().width) && allNul(layout.number().of(line), layout.number().width));
+    return allNul(layout.name()) && allNul(layout.number());
+}
+
+std::optional<qint64> trailingFillerStart(QFile &file)
+{
+    constexpr qint64 block = 1 << 16;
+    QByteArray bytes;
+    qint64 end = file.size();
+    while (end > 0) {
+        const qint64 start = std::max<qint64>(0, end - block);
+        if (!file.seek(start))
+            return std::nullopt;
+        bytes = file.read(end - start);
+        if (bytes.size() != end - start)
+            return std::nullopt;
+        qsizetype i = bytes.size();
+        while (i > 0 && isFillerByte(bytes.at(i - 1)))
+            --i;
+        if (i > 0)
+            return start + i;
+        end = start;
+    }
+    return 0;
+}
+
+bool isTrailingFillerSheet(QByteArrayView line, const SheetLayout &layout)
+{
+    return line.size() >= layout.lineChars() && !hasNulNameAndNumber(line, layout);
 }
 
 bool LineReader::next(QByteArray &line)
@@ -46,7 +84,7 @@ bool LineReader::next(QByteArray &line)
                 continue;
             if (c == '\r' && i + 1 == n && !atEnd_)
                 break; // its LF may start the next block
-            line = buffer_.mid(pos_, std::min(i - pos_, maxLine_));
+            take(line, i);
             pos_ = i + 1;
             if (c == '\r' && pos_ < n && buffer_.at(pos_) == '\n')
                 ++pos_;
@@ -54,23 +92,51 @@ bool LineReader::next(QByteArray &line)
             return true;
         }
         if (atEnd_) {
-            if (pos_ >= buffer_.size())
+            if (pos_ >= n && !inLine_)
                 return false;
-            line = buffer_.mid(pos_, maxLine_);
-            pos_ = buffer_.size();
+            take(line, n);
+            pos_ = n;
             lastUnended_ = true;
             return true;
         }
-        if (i == n && n - pos_ > maxLine_)
-            buffer_.truncate(pos_ + maxLine_); // no break yet: the rest of the line is not kept
+        keep(i); // the line goes on in the next block
         if (!fill())
             return false;
     }
 }
 
+void LineReader::keep(qsizetype end)
+{
+    if (end == pos_)
+        return;
+    if (!inLine_) {
+        inLine_ = true;
+        lineStart_ = bufferStart_ + pos_;
+        partial_.clear();
+    }
+    const qsizetype room = maxLine_ - partial_.size();
+    if (room > 0)
+        partial_.append(buffer_.constData() + pos_, std::min(room, end - pos_));
+    pos_ = end;
+}
+
+void LineReader::take(QByteArray &line, qsizetype end)
+{
+    if (!inLine_) {
+        lineStart_ = bufferStart_ + pos_;
+        line = buffer_.mid(pos_, std::min(end - pos_, maxLine_));
+        return;
+    }
+    keep(end);
+    line = partial_;
+    partial_.clear();
+    inLine_ = false;
+}
+
 bool LineReader::fill()
 {
     buffer_.remove(0, pos_);
+    bufferStart_ += pos_;
     pos_ = 0;
     const qsizetype kept = buffer_.size();
     buffer_.resize(kept + kBlock);

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 // The read sheet of each mode, as the reader's data file holds it (one byte a character of
 // code page 1254, fixed columns, CR LF) and as OSGECICI stores it. The import and the
@@ -83,8 +84,10 @@ std::array<int, 4> sheetColumns(const data::RowWriter &writer, const SheetLayout
 //     none; the end-of-file mark is no line at all.
 //   - the multi-course evaluation reads fixed records of lineBytes() instead of lines (see
 //     evaluation/MultiCourseReaderFile.h): a record whose name and number are all NUL
-//     characters is no sheet, and bytes after the last record that hold no sheet (the
-//     end-of-file mark, blanks, line ends) are ignored.
+//     characters is no sheet, and the filler after the last record (below) is ignored.
+//   - "&Kontrol" of the multi-course mode skips the lines at the end of the file that the
+//     multi-course evaluation reads as filler (isTrailingFillerSheet), so that a file saved
+//     from the sheet frame holds the sheets the evaluation of the file as read would grade.
 // The end-of-file mark: a Ctrl-Z (0x1A) alone as the last line of the file, after the line
 // end of the line before it, as the reader's program writes it.
 enum class LineUse { Import, SingleCourseEvaluation };
@@ -93,26 +96,56 @@ inline constexpr char EndOfFileMark = '\x1a';
 // follows it.
 bool isSheetLine(QByteArrayView line, bool lastUnended, LineUse use, const SheetLayout &layout);
 
-// Reads a file line by line in blocks. A line ends at CR LF, at a CR or an LF alone, or at
-// the end of the file; the break itself is not part of the line. Only the first maxLine bytes
-// of a line are kept, so that a file without line breaks is never held whole in memory.
+// Filler: the bytes that hold no sheet where they follow the last sheet of a multi-course
+// file: blanks, tabs, NUL characters, end-of-file marks and line ends.
+constexpr bool isFillerByte(char c)
+{
+    return c == ' ' || c == '\t' || c == '\0' || c == EndOfFileMark || c == '\r' || c == '\n';
+}
+bool isFiller(QByteArrayView bytes);
+// Whether the name and the number columns of a line are there and all NUL characters: what
+// a read beyond the last record gives, no sheet in the multi-course evaluation.
+bool hasNulNameAndNumber(QByteArrayView line, const SheetLayout &layout);
+// The offset in the file where the filler at its end begins (the file's size when it ends in
+// something else), read backwards from the end in blocks; nothing when the file cannot be read.
+std::optional<qint64> trailingFillerStart(QFile &file);
+// Of a line made only of filler that begins where the file's filler begins or after it:
+// whether the multi-course evaluation reads it as a sheet all the same, a whole record of
+// filler whose name and number are not NUL (a sheet left blank). A shorter one is no sheet.
+bool isTrailingFillerSheet(QByteArrayView line, const SheetLayout &layout);
+
+// Reads a file line by line in blocks, from where the file stands. A line ends at CR LF, at a
+// CR or an LF alone, or at the end of the file; the break itself is not part of the line. Only
+// the first maxLine bytes of a line are kept, so that a file without line breaks is never held
+// whole in memory.
 class LineReader {
 public:
-    LineReader(QFile &file, qsizetype maxLine) : file_(file), maxLine_(maxLine) {}
+    LineReader(QFile &file, qsizetype maxLine) : file_(file), maxLine_(maxLine), bufferStart_(file.pos()) {}
 
     // The next line, or false at the end of the file or on a read error (see failed()).
     bool next(QByteArray &line);
     bool failed() const { return failed_; }
     // After next(): the line given was the last of the file, and no line end followed it.
     bool lastUnended() const { return lastUnended_; }
+    // After next(): the offset in the file where the line given begins.
+    qint64 lineStart() const { return lineStart_; }
 
 private:
     bool fill();
+    // The bytes of the line from pos_ to end are kept aside (up to maxLine), as the line goes
+    // on after them.
+    void keep(qsizetype end);
+    // The line ends before end: given whole (what was kept aside and what stands before end).
+    void take(QByteArray &line, qsizetype end);
 
     static constexpr qsizetype kBlock = 1 << 20;
     QFile &file_;
     const qsizetype maxLine_;
     QByteArray buffer_;
+    qint64 bufferStart_ = 0; // the offset in the file of buffer_'s first byte
+    QByteArray partial_;     // the first bytes of a line that began in an earlier block
+    bool inLine_ = false;    // partial_ holds the line being read
+    qint64 lineStart_ = 0;
     qsizetype pos_ = 0;
     bool atEnd_ = false;
     bool failed_ = false;

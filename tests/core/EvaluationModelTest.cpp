@@ -6,6 +6,7 @@
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
+#include "evaluation/EvaluationMessages.h"
 #include "evaluation/MultiCourseEvaluation.h"
 #include "evaluation/SingleCourseEvaluation.h"
 #include "services/DataStore.h"
@@ -448,6 +449,12 @@ TEST(EvaluationModel, MultiCourseExamsAgreeWithTheModelFieldByField)
         setUpMultiExam(app, e, reader);
         ui.answerFile(reader);
         evaluation::EvaluateMultiCourseExam(app, app.readerFile);
+        if (e.sheets.empty()) {
+            // A file without sheets is refused; nothing is evaluated.
+            EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::noSheets(reader)});
+            EXPECT_FALSE(app.store().multi()->hasTable(QStringLiteral("oss7")));
+            continue;
+        }
         ASSERT_EQ(ui.messages(), QStringList()) << "an exam of valid keys evaluates without a message";
         EXPECT_EQ(app.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
         EXPECT_FALSE(app.locked);
@@ -501,6 +508,12 @@ TEST(EvaluationModel, SingleCourseExamsAgreeWithTheModelFieldByField)
         setUpSingleExam(app, e);
         ui.answerInput(QStringLiteral("DBS"));
         evaluation::EvaluateSingleCourseExam(app, app.readerFile);
+        if (e.sheets.empty()) {
+            // A file without sheets is refused; nothing is evaluated.
+            EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::noSheets(QStringLiteral("DBS.dat"))});
+            EXPECT_FALSE(app.store().single()->hasTable(QStringLiteral("oss3")));
+            continue;
+        }
         ASSERT_EQ(ui.messages(), QStringList()) << "an exam of valid keys evaluates without a message";
         EXPECT_EQ(app.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
         EXPECT_FALSE(app.locked);

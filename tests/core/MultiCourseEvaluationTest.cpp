@@ -10,6 +10,7 @@
 #include "evaluation/MultiCourseReaderFile.h"
 #include "evaluation/NamesWorkbook.h"
 #include "services/LongRun.h"
+#include "sheets/ReaderFile.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/FailingDisk.h"
@@ -443,7 +444,6 @@ TEST_F(MultiCourseEvaluation, ReaderFileRecords)
         {"blank lines after the last", readerLine(a) + "   \r\n\r\n", {u"Bir"_qs}, 3},
         {"a record of NUL characters", readerLine(a) + nulRecord + readerLine(b), {u"Bir"_qs, u"İki"_qs}, 5},
         {"a record of blanks is a sheet", readerLine({}) , {QString()}, 3},
-        {"an empty file", QByteArray(), {}, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -457,6 +457,82 @@ TEST_F(MultiCourseEvaluation, ReaderFileRecords)
         EXPECT_EQ(names, c.names);
         EXPECT_EQ(app.progress.state().total, std::optional<double>(c.lineCount));
         EXPECT_EQ(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+    }
+}
+
+// A file that holds no sheet is refused with its name, before anything is changed: the
+// results, the sheets and the names of the evaluation before stay.
+TEST_F(MultiCourseEvaluation, AFileWithoutSheetsIsRefusedAndTheEarlierResultsStay)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
+    const QByteArray nulRecord = QByteArray(281, '\0') + "\r\n";
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"an empty file", QByteArray()},
+        {"blank lines", "   \r\n\r\n \t\r\n"},
+        {"an end-of-file mark", "\x1a"},
+        {"records of NUL characters", nulRecord + nulRecord},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startCommand();
+        const QString path = writeFile(u"bos.dat"_qs, c.bytes);
+        evaluate({path});
+        EXPECT_EQ(ui.messages(), QStringList{path + u" dosyasında okunmuş kağıt yok."_qs + LineBreak +
+                                             u"Önceki sonuçlar değişmedi. Optik okuyucunun kağıtları yazdığı dosyayı "
+                                             u"seçip tekrar değerlendirin."_qs});
+        EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+        expectCommonExit();
+        expectEarlierEvaluation();
+    }
+}
+
+// "&Kontrol" and the evaluation read the same sheets from a file: the filler at its end
+// (end-of-file marks, blanks, tabs, NUL characters, line ends) is no sheet in either, and the
+// file "&Kontrol" saves holds the sheets the evaluation read from the file before.
+TEST_F(MultiCourseEvaluation, KontrolAndTheEvaluationSeeTheSameSheets)
+{
+    const QByteArray a = readerLine({u"Bir"_qs, u"1"_qs, u"A"_qs, u"AB"_qs});
+    const QByteArray b = readerLine({u"İki"_qs, u"2"_qs, u"B"_qs, u"BA"_qs});
+    QByteArray many;
+    for (int i = 0; i < 4000; ++i) // the filler begins in the file's second block
+        many += readerLine({QString::number(i), QString::number(i), u"A"_qs, u"AB"_qs});
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        int sheets;
+    };
+    const Case cases[] = {
+        {"an end-of-file mark and a line end", a + "\x1a\r\n", 1},
+        {"a blank line", a + "   \r\n", 1},
+        {"an empty line", a + "\r\n", 1},
+        {"two end-of-file marks", a + "\x1a\x1a", 1},
+        {"a single blank", a + " ", 1},
+        {"tabs and NUL characters", a + QByteArray("\t\0 \r\n\0", 6), 1},
+        {"a record of NUL characters", a + QByteArray(281, '\0') + "\r\n", 1},
+        {"a whole record of blanks is a sheet left blank", a + readerLine({}), 2},
+        {"the last record without its line end", a + b.left(281) + "\x1a", 2},
+        {"many sheets, then filler", many + " \r\n\x1a", 4000},
+    };
+    data::Recordset &osgecici = *app.store().osgecici(ExamMode::Multi);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = writeFile(u"okuyucu.dat"_qs, c.bytes);
+        Result<evaluation::MultiCourseRecords> read = evaluation::MultiCourseRecords::read(path);
+        ASSERT_TRUE(read.ok()) << read.message().toStdString();
+        EXPECT_EQ(read->sheetCount(), c.sheets) << "the evaluation";
+        Result<int> imported = sheets::ImportSheetsMulti(path, db(), osgecici);
+        ASSERT_TRUE(imported.ok()) << imported.message().toStdString();
+        EXPECT_EQ(*imported, c.sheets) << "\"&Kontrol\"";
+        ASSERT_TRUE(sheets::WriteBackSheetsMulti(path, osgecici).ok());
+        read = evaluation::MultiCourseRecords::read(path);
+        ASSERT_TRUE(read.ok()) << read.message().toStdString();
+        EXPECT_EQ(read->sheetCount(), c.sheets) << "the evaluation of the saved file";
     }
 }
 

@@ -126,7 +126,9 @@ TEST_F(ReaderFile, MultiCourseLinesAreCutIntoTheirColumnsAndWrittenBackAtFullWid
         {"300 characters", full + QByteArray(19, 'Z'), {full.left(20), full.mid(20, 10), "B", full.mid(31)}, full},
         {"25 characters", "Ali Veli            12345", {"Ali Veli            ", "12345", "", ""},
          multiLine("Ali Veli", "12345", "", "")},
-        {"20 blanks", blanks(20), {blanks(20), "", "", ""}, blanks(281)},
+        // Alone at the end of the file it is filler, as the evaluation reads it (before a sheet
+        // it is a sheet: TrailingFillerHoldsNoSheet).
+        {"20 blanks", blanks(20), {}, {}},
         {"a lower-case booklet", multiLine("x", "1", "c", "e"), {"x" + blanks(19), "1" + blanks(9), "c", "e" + blanks(249)},
          multiLine("x", "1", "c", "e")},
         {"an empty line", "", {}, {}},

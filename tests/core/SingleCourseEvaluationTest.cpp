@@ -363,6 +363,32 @@ TEST_F(SingleCourseEvaluation, ASecondEvaluationAsksAndCancelKeepsEverything)
     EXPECT_EQ(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
 }
 
+// A file that holds no sheet is refused with its name before anything is asked or changed:
+// the results and the sheets of the evaluation before stay.
+TEST_F(SingleCourseEvaluation, AFileWithoutSheetsIsRefusedAndTheEarlierResultsStay)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
+    evaluate();
+    ASSERT_EQ(resultRows().size(), 1u);
+    const QByteArray cases[] = {QByteArray(), QByteArray("\x1a"), QByteArray(31, '\0') + "A\r\n"};
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        writeBytes(bytes);
+        ui.clear();
+        services.calls.clear();
+        evaluate();
+        EXPECT_EQ(ui.messages(), QStringList{QStringLiteral("DBS.dat dosyasında okunmuş kağıt yok.") + LineBreak
+                                             + QStringLiteral("Önceki sonuçlar değişmedi. Optik okuyucunun kağıtları "
+                                                              "yazdığı dosyayı seçip tekrar değerlendirin.")});
+        EXPECT_EQ(ui.shown.size(), 2) << "the name box and the message; no question";
+        expectExited();
+        ASSERT_EQ(resultRows().size(), 1u);
+        EXPECT_EQ(resultRows()[0].name.trimmed(), QStringLiteral("ESKİ"));
+        EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ").leftJustified(20, u' ')});
+    }
+}
+
 TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)
 {
     const QString noRow = QStringLiteral("Bu sınava ait sabit değerler girilmemiş.") + LineBreak
