@@ -2,6 +2,7 @@
 
 #include "base/Status.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -51,10 +52,8 @@ private:
     int firstError_ = 0;
 };
 
-// Reads a written workbook back and checks that it is whole: every part of the archive there
-// to its last byte with its checksum, each XML part closed, each PNG picture ended. close()
-// runs it on the file it wrote.
-[[nodiscard]] Status checkWrittenWorkbook(const QString &path);
+// Width and height in pixels of PNG bytes (from their header); false when they are no PNG.
+bool pngPixelSize(const QByteArray &png, int &width, int &height);
 
 // What an lxw_error means, as the program tells it.
 QString xlsxErrorText(int error);

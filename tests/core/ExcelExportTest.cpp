@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "lists/ExcelExport.h"
+#include "lists/WorkbookCheck.h"
 #include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "support/DataFixture.h"
