@@ -1,9 +1,12 @@
 #include "lists/AllCoursesSheet.h"
 
-#include "data/Recordset.h"
 #include "data/ResultsTable.h"
 #include "lists/ExcelExport.h"
+#include "lists/OrderedRows.h"
+#include "lists/WorkbookCheck.h"
 #include "lists/XlsxWorkbook.h"
+
+#include <QFileInfo>
 
 #include <xlsxwriter.h>
 
@@ -45,6 +48,8 @@ constexpr double logoSizePoints = 75;
 constexpr double pixelsPerPoint = 96.0 / 72.0;
 
 const char *const fontName = "Arial";
+const char *const sheetPart = "xl/worksheets/sheet1.xml";
+const QString averagesCaption = QStringLiteral("Ortalamalar");
 
 // The question count of a course as row 7 shows it: "{30}"; nothing when it has no value.
 QString countText(const std::optional<int> &count)
@@ -90,9 +95,7 @@ public:
             blank(row, column, format);
             return;
         }
-        const QByteArray utf8 = text.toUtf8();
-        workbook_.step(
-            worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), format));
+        workbook_.step(workbook_.writeText(sheet_, row - 1, column - 1, text, format));
     }
     void number(int row, int column, double value, lxw_format *format)
     {
@@ -100,34 +103,29 @@ public:
     }
     // A stored value as it is: numbers as numbers, texts as texts, no value as an empty cell.
     // Returns the number written, for the averages.
-    std::optional<double> value(int row, int column, const QVariant &value, lxw_format *format)
+    std::optional<double> value(int row, int column, const RowValues &values, int field, lxw_format *format)
     {
-        if (!value.isValid() || value.isNull()) {
-            blank(row, column, format);
-            return std::nullopt;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort: {
-            const double d = value.toDouble();
+        switch (field < 0 ? RowValues::Kind::None : values.kind(field)) {
+        case RowValues::Kind::Number: {
+            const double d = values.number(field);
             // A cell holds no infinity: such a value is left out like a missing one.
-            if (!std::isfinite(d)) {
-                blank(row, column, format);
-                return std::nullopt;
-            }
+            if (!std::isfinite(d))
+                break;
             number(row, column, d, format);
             return d;
         }
-        default:
-            text(row, column, value.toString(), format);
+        case RowValues::Kind::Text: {
+            const std::string_view text = values.text(field);
+            if (text.empty())
+                break;
+            workbook_.step(workbook_.writeText(sheet_, row - 1, column - 1, text, format));
             return std::nullopt;
         }
+        case RowValues::Kind::None:
+            break;
+        }
+        blank(row, column, format);
+        return std::nullopt;
     }
     void formula(int row, int column, const QString &formula, double result, lxw_format *format)
     {
@@ -206,74 +204,57 @@ void setColumnWidths(XlsxWorkbook &workbook, lxw_worksheet *sheet)
     workbook.step(worksheet_set_column(sheet, sheet::totalColumn - 1, sheet::totalColumn - 1, widthTotal, nullptr));
 }
 
-// Positions in the results table of the fields each data row shows, found once; -1 for a
-// field the table lacks (its cells stay empty).
-struct RowFields {
-    explicit RowFields(const data::Recordset &resultsTable)
-    {
-        namespace results = data::results;
-        number = resultsTable.fieldPosition(results::number);
-        name = resultsTable.fieldPosition(results::name);
-        total = resultsTable.fieldPosition(results::multi::total);
-        for (int k = 1; k <= sheet::courses; ++k) {
-            int i = 0;
-            for (results::CourseFigure figure :
-                 {results::CourseFigure::Correct, results::CourseFigure::Wrong, results::CourseFigure::Score})
-                course[3 * (k - 1) + i++] = resultsTable.fieldPosition(results::multi::courseField(k, figure));
-        }
-    }
-    int number, name, total;
-    std::array<int, 3 * sheet::courses> course{};
-};
-
-QVariant fieldValue(const data::Recordset &results, int position)
+// The fields each data row shows, in the order of its cells from B: the number, the name, the
+// correct, wrong and score fields of courses 1 to 24, the total. A field the table lacks
+// leaves its cells empty.
+QStringList rowFields()
 {
-    return position >= 0 ? results.value(position) : QVariant();
+    namespace results = data::results;
+    QStringList fields{results::number, results::name};
+    for (int k = 1; k <= sheet::courses; ++k) {
+        for (results::CourseFigure figure :
+             {results::CourseFigure::Correct, results::CourseFigure::Wrong, results::CourseFigure::Score})
+            fields.append(results::multi::courseField(k, figure));
+    }
+    fields.append(results::multi::total);
+    return fields;
 }
 
-// Writes one sheet row per results row from row 9 on, adding the course figures into sums;
-// row ends as the row after the last one written. Fails when a row cannot be read.
-Status writeDataRows(SheetWriter &writer, data::Recordset &results, std::array<double, 3 * sheet::courses> &sums,
+// Writes one sheet row per results row from row 9 on, in the order of the source, adding the
+// course figures into sums; row ends as the row after the last one written. Fails when a row
+// cannot be read.
+Status writeDataRows(SheetWriter &writer, const ResultsSource &results, std::array<double, 3 * sheet::courses> &sums,
                      int &row)
 {
-    Result<int> count = results.countRows();
-    if (!count)
-        return count.status();
-    if (*count == 0)
-        return Status::success();
-    const RowFields fields(results);
-    for (Status moved = results.moveFirst();; moved = results.moveNext()) {
-        if (!moved)
-            return moved;
-        if (results.eof())
-            return Status::success();
+    return readRowsInOrder(results.db, results.table, results.index, rowFields(), [&](const RowValues &values) {
         writer.number(row, 1, row - 8, writer.dataFormat(1));
-        writer.value(row, 2, fieldValue(results, fields.number), writer.dataFormat(2));
-        writer.value(row, 3, fieldValue(results, fields.name), writer.dataFormat(3));
-        for (int i = 0; i < 3 * sheet::courses; ++i) {
-            const int column = 4 + i;
-            if (std::optional<double> d = writer.value(row, column, fieldValue(results, fields.course[i]),
-                                                       writer.dataFormat(column)))
-                sums[i] += *d;
+        // Field f goes to column f + 2.
+        for (int field = 0; field < 2 + 3 * sheet::courses + 1; ++field) {
+            const int column = field + 2;
+            const std::optional<double> d = writer.value(row, column, values, field, writer.dataFormat(column));
+            if (d && column >= 4 && column < sheet::totalColumn)
+                sums[std::size_t(column - 4)] += *d;
         }
-        writer.value(row, sheet::totalColumn, fieldValue(results, fields.total), writer.dataFormat(sheet::totalColumn));
         ++row;
-    }
+        return Status::success();
+    });
 }
 
 } // namespace
 
-Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header, data::Recordset &results)
+Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header, const ResultsSource &results)
 {
+    // Failures name the folder: the file itself never was.
+    const QString folder = QFileInfo(path).absolutePath();
     const std::array<QString, 81> letters = ColumnLetters();
     Result<std::unique_ptr<XlsxWorkbook>> created = XlsxWorkbook::create(path);
     if (!created)
-        return Status::failure(messages::workbookNotWritten(path, created.message()));
+        return Status::failure(messages::workbookNotWritten(folder, created.message()));
     XlsxWorkbook &workbook = **created;
 
     lxw_worksheet *sheet = workbook.addWorksheet(QStringLiteral("Sayfa 1"));
     if (!sheet)
-        return Status::failure(messages::workbookNotWritten(path, xlsxErrorText(LXW_ERROR_PARAMETER_VALIDATION)));
+        return Status::failure(messages::workbookNotWritten(folder, xlsxErrorText(LXW_ERROR_PARAMETER_VALIDATION)));
     SheetWriter writer(workbook, sheet);
 
     setUpPage(sheet);
@@ -326,10 +307,17 @@ Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &head
     const int rows = averagesRow - sheet::firstDataRow;
     workbook.step(worksheet_set_row(sheet, lxw_row_t(averagesRow - 1), averagesRowHeight, nullptr));
     writer.blank(averagesRow, 1, writer.averagesFormat(1));
-    writer.text(averagesRow, 2, QStringLiteral("Ortalamalar"), writer.averagesFormat(2));
+    writer.text(averagesRow, 2, averagesCaption, writer.averagesFormat(2));
     writer.blank(averagesRow, 3, writer.averagesFormat(3));
     for (int column = 4; column < sheet::totalColumn; ++column) {
         if (rows == 0) {
+            writer.blank(averagesRow, column, writer.averagesFormat(column));
+            continue;
+        }
+        const double average = sums[std::size_t(column - 4)] / rows;
+        // A sum past the largest number has no average a cell can hold: left empty, as an
+        // infinite value itself is.
+        if (!std::isfinite(average)) {
             writer.blank(averagesRow, column, writer.averagesFormat(column));
             continue;
         }
@@ -337,7 +325,7 @@ Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &head
         const QString formula = QStringLiteral("=SUM(") + l + QString::number(sheet::firstDataRow) + QStringLiteral(":")
                                 + l + QString::number(averagesRow - 1) + QStringLiteral(")/")
                                 + QString::number(rows);
-        writer.formula(averagesRow, column, formula, sums[column - 4] / rows, writer.averagesFormat(column));
+        writer.formula(averagesRow, column, formula, average, writer.averagesFormat(column));
     }
     writer.blank(averagesRow, sheet::totalColumn, writer.averagesFormat(sheet::totalColumn));
 
@@ -345,8 +333,9 @@ Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &head
     worksheet_fit_to_pages(sheet, 1, 0);
     worksheet_set_print_scale(sheet, printScale);
 
-    if (Status closed = workbook.close(); !closed)
-        return Status::failure(messages::workbookNotWritten(path, closed.message()));
+    // Whole only with every row: the last row of the sheet is the averages row.
+    if (Status closed = workbook.close(SheetEnd{sheetPart, averagesRow, averagesCaption}); !closed)
+        return Status::failure(messages::workbookNotWritten(folder, closed.message()));
     return Status::success();
 }
 

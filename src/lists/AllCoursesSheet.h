@@ -9,8 +9,10 @@
 #include <array>
 #include <optional>
 
+#include "data/Schema.h"
+
 namespace tezra::data {
-class Recordset;
+class Database;
 }
 
 // The sheet of courses 1 to 24 of the current multi-course exam: one sheet "Sayfa 1" with
@@ -46,10 +48,19 @@ struct AllCoursesHeader {
     QByteArray logoPng;                        // the logo at 96 dots per inch; empty for none
 };
 
-// Lays the sheet out and writes the workbook into path: every row of `results` in the
-// recordset's current order. Fails, leaving no file at path, when a row cannot be read or
-// the file cannot be written.
+// Where the rows come from: a results table, in the order of one of its indexes (stored order
+// for none, or for a name that is no index of the table).
+struct ResultsSource {
+    data::Database &db;
+    data::TableDef table;
+    QString index;
+};
+
+// Lays the sheet out and writes the workbook into path: every row of the results table in
+// the source's order, read in passes over its columns (OrderedRows.h), so that memory does
+// not grow with the rows. Fails, leaving no file at path, when a row cannot be read or the
+// file cannot be written whole (read back, every part parsed, the averages row last).
 [[nodiscard]] Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header,
-                                             data::Recordset &results);
+                                             const ResultsSource &results);
 
 } // namespace tezra::lists

@@ -15,7 +15,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
 
 
 namespace tezra::lists {
@@ -54,6 +63,80 @@ QString workbookNotOpened(const QString &path)
 
 } // namespace messages
 
+namespace {
+
+// The workbook is written under a working name and takes its name only once it is checked
+// whole, so that an export killed on the way leaves no file that looks like a workbook. Each
+// workbook is a file of its own, never removed by the program: the spreadsheet program may
+// hold it open for as long as the user likes.
+const QString finalPattern = QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx");
+const QString workingSuffix = QStringLiteral(".part");
+// A working file younger than this may belong to an export that has not locked it yet.
+constexpr qint64 abandonedAfterSeconds = 60;
+
+// The working file of the export: locked (flock) for as long as the export runs, so that
+// another program's export at the same time leaves it alone; the lock ends with the process.
+class WorkingFile {
+public:
+    Status make(const QDir &folder)
+    {
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            auto file = std::make_unique<QTemporaryFile>(folder.filePath(finalPattern + workingSuffix));
+            file->setAutoRemove(false);
+            if (!file->open())
+                return Status::failure(file->errorString());
+            const QString working = file->fileName();
+            if (QFileInfo::exists(working.chopped(workingSuffix.size()))) {
+                QFile::remove(working); // that name is a workbook already
+                continue;
+            }
+            if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0) {
+                QFile::remove(working);
+                return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            file_ = std::move(file);
+            working_ = working;
+            return Status::success();
+        }
+        return Status::failure(QStringLiteral("dosya adı bulunamadı"));
+    }
+    const QString &workingPath() const { return working_; }
+    QString finalPath() const { return working_.chopped(workingSuffix.size()); }
+    // Renames the working file to its final name; never over another file.
+    Status giveFinalName()
+    {
+        if (!QFile::rename(working_, finalPath()))
+            return Status::failure(QFileInfo::exists(finalPath()) ? QStringLiteral("aynı adda bir dosya var")
+                                                                  : QStringLiteral("dosya adlandırılamadı"));
+        return Status::success();
+    }
+
+private:
+    std::unique_ptr<QTemporaryFile> file_; // holds the lock until the export ends
+    QString working_;
+};
+
+// Removes the working files that earlier exports left when they were killed: those no export
+// holds locked, and only once they are older than a moment.
+void removeAbandonedWorkingFiles(const QDir &folder)
+{
+    const QString pattern = QString(finalPattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("*")) + workingSuffix;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo &info : folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (info.lastModified().toUTC().secsTo(now) < abandonedAfterSeconds)
+            continue;
+        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QString> &sortIndex,
                                 const ExcelExportOptions &options)
 {
@@ -76,32 +159,37 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     header.today = clock().today();
     header.examDate = state.examDateMulti;
     for (int k = 1; k <= sheet::courses; ++k) {
-        header.courseNames[k] = state.courseName(k);
+        // The multi-course exam's own names: slot 1 of the shared names is the single-course
+        // exam's once one was chosen.
+        header.courseNames[k] = state.course(k).name;
         header.questionCounts[k] = state.course(k).questionCount;
     }
     const QString logo = folder.filePath(QStringLiteral("logo.bmp"));
     if (options.pictureToPng && QFileInfo(logo).isFile())
         header.logoPng = options.pictureToPng(logo);
 
-    // A file of its own, never removed by the program: the spreadsheet program may hold it
-    // open for as long as the user likes.
     const QString outputFolder = options.outputFolder.isEmpty() ? QDir::tempPath() : options.outputFolder;
-    QTemporaryFile file(QDir(outputFolder).filePath(QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        ui().message(messages::workbookNotWritten(outputFolder, file.errorString()));
+    removeAbandonedWorkingFiles(QDir(outputFolder));
+    WorkingFile file;
+    if (Status made = file.make(QDir(outputFolder)); !made) {
+        ui().message(messages::workbookNotWritten(outputFolder, made.message()));
         return QString();
     }
-    const QString path = file.fileName();
-    file.close();
 
-    const Status written = writeAllCoursesWorkbook(path, header, *results.table);
+    const Status written = writeAllCoursesWorkbook(
+        file.workingPath(), header, ResultsSource{*results.db, results.table->definition(), results.table->index()});
     results = OwnTable();
     if (!written) {
-        QFile::remove(path);
+        QFile::remove(file.workingPath());
         ui().message(written.message());
         return QString();
     }
+    if (Status named = file.giveFinalName(); !named) {
+        QFile::remove(file.workingPath());
+        ui().message(messages::workbookNotWritten(file.finalPath(), named.message()));
+        return QString();
+    }
+    const QString path = file.finalPath();
     if (!launcher().openWithDesktop(path))
         ui().message(messages::workbookNotOpened(path));
     return path;

@@ -3,6 +3,7 @@
 #include "lists/XlsxWorkbook.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
@@ -29,38 +30,103 @@ Status damaged(const QString &what)
     return Status::failure(QStringLiteral("yazılan dosya eksik kaldı, disk dolu olabilir (%1)").arg(what));
 }
 
-// The name of the root element of an XML text: the first element after the declaration.
-QByteArray rootElement(const QByteArray &head)
+Status notWellFormed(const QByteArray &part, const QXmlStreamReader &xml)
 {
-    qsizetype at = 0;
-    while ((at = head.indexOf('<', at)) >= 0) {
-        if (at + 1 < head.size() && head[at + 1] != '?' && head[at + 1] != '!') {
-            qsizetype end = at + 1;
-            while (end < head.size() && !QByteArrayView(" \t\r\n/>").contains(head[end]))
-                ++end;
-            return head.mid(at + 1, end - at - 1);
-        }
-        ++at;
-    }
-    return QByteArray();
+    return Status::failure(QStringLiteral("yazılan dosya bozuk (%1, satır %2: %3)")
+                               .arg(QString::fromUtf8(part))
+                               .arg(xml.lineNumber())
+                               .arg(xml.errorString()));
 }
 
-// One part of the archive read to its end: its length, its checksum, its first and last bytes.
+// One part of the archive read to its end: its length, its checksum and its last bytes; an
+// XML part also parsed as it comes, and the rows of the sheet that must end a given way
+// counted.
 struct PartContent {
-    qint64 length = 0;
-    uLong crc = crc32(0, nullptr, 0);
-    QByteArray head;
-    QByteArray tail;
+    PartContent(const QByteArray &name, const std::optional<SheetEnd> &end)
+        : name(name), xml(name.endsWith(".xml") || name.endsWith(".rels")), sheet(end && end->part == name ? &*end : nullptr)
+    {
+    }
+
     void add(const char *data, qsizetype n)
     {
         length += n;
         crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
-        if (head.size() < 512)
-            head.append(data, std::min<qsizetype>(n, 512 - head.size()));
         tail.append(data, n);
         if (tail.size() > 64)
             tail = tail.right(64);
+        if (xml) {
+            reader.addData(QByteArray(data, n));
+            parse();
+        }
     }
+
+    // Whether the part holds what its kind needs: a whole XML document, a PNG's end chunk.
+    Status whole()
+    {
+        if (xml) {
+            if (!reader.atEnd() || reader.hasError() || !rootClosed)
+                return reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError
+                           ? notWellFormed(name, reader)
+                           : damaged(QString::fromUtf8(name));
+            if (sheet && (rows != sheet->lastRow || !lastRowHasText))
+                return damaged(QString::fromUtf8(name));
+        } else if (name.endsWith(".png") && !tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8))) {
+            return damaged(QString::fromUtf8(name));
+        }
+        return Status::success();
+    }
+
+    QByteArray name;
+    bool xml;
+    const SheetEnd *sheet;
+    qint64 length = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    QByteArray tail;
+
+private:
+    // Reads what has come; a row of the sheet out of its turn stops the count for good.
+    void parse()
+    {
+        while (!reader.atEnd()) {
+            switch (reader.readNext()) {
+            case QXmlStreamReader::StartElement:
+                ++depth;
+                if (sheet && !rowsBroken) {
+                    if (reader.name() == u"row") {
+                        const int r = reader.attributes().value(QStringLiteral("r")).toInt();
+                        rowsBroken = r != rows + 1;
+                        rows = r;
+                        lastRowHasText = false;
+                        textDepth = 0;
+                    } else if (reader.name() == u"t") {
+                        textDepth = depth;
+                    }
+                }
+                break;
+            case QXmlStreamReader::EndElement:
+                if (--depth == 0)
+                    rootClosed = true;
+                textDepth = 0;
+                break;
+            case QXmlStreamReader::Characters:
+                if (textDepth && reader.text() == sheet->lastText)
+                    lastRowHasText = true;
+                break;
+            default:
+                break;
+            }
+        }
+        if (rowsBroken)
+            rows = -1;
+    }
+
+    QXmlStreamReader reader;
+    int depth = 0;
+    bool rootClosed = false;
+    int rows = 0;
+    bool rowsBroken = false;
+    int textDepth = 0;
+    bool lastRowHasText = false;
 };
 
 Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent &content)
@@ -108,11 +174,11 @@ Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent 
 } // namespace
 
 // Reads the workbook back and checks that it is whole: an archive whose every part is there
-// to its last byte with its checksum, each XML part ending with the closing tag of its root
-// element, each PNG picture with its end chunk. A write of the library's scratch files that
+// to its last byte with its checksum, each XML part well-formed to the end of its root element,
+// each PNG picture with its end chunk, and the sheet that must end a given way ending so. A write of the library's scratch files that
 // failed (a full disk) goes unnoticed by the library and leaves a part cut short inside an
 // archive that is itself sound; this is where it shows.
-Status checkWrittenWorkbook(const QString &path)
+Status checkWrittenWorkbook(const QString &path, const std::optional<SheetEnd> &sheetEnd)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -134,6 +200,7 @@ Status checkWrittenWorkbook(const QString &path)
     if (directory.size() != directorySize || entries == 0)
         return damaged(QStringLiteral("içindekiler"));
 
+    bool sheetFound = !sheetEnd;
     qsizetype at = 0;
     for (quint32 i = 0; i < entries; ++i) {
         if (at + 46 > directory.size() || le32(directory, at) != 0x02014b50)
@@ -154,21 +221,16 @@ Status checkWrittenWorkbook(const QString &path)
             || !file.seek(local + 30 + le16(header, 26) + le16(header, 28))
             || file.pos() + compressed > directoryOffset)
             return damaged(QString::fromUtf8(name));
-        PartContent content;
+        sheetFound = sheetFound || (sheetEnd && name == sheetEnd->part);
+        PartContent content(name, sheetEnd);
         if (Status read = readPart(file, method, compressed, content); !read)
             return read;
         if (content.length != length || content.crc != crc)
             return damaged(QString::fromUtf8(name));
-        const QByteArray last = content.tail.trimmed();
-        if (name.endsWith(".xml") || name.endsWith(".rels")) {
-            const QByteArray root = rootElement(content.head);
-            if (root.isEmpty() || !last.endsWith(QByteArray("</" + root + ">")))
-                return damaged(QString::fromUtf8(name));
-        } else if (name.endsWith(".png") && !content.tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8))) {
-            return damaged(QString::fromUtf8(name));
-        }
+        if (Status whole = content.whole(); !whole)
+            return whole;
     }
-    return Status::success();
+    return sheetFound ? Status::success() : damaged(QString::fromUtf8(sheetEnd->part));
 }
 
 } // namespace tezra::lists

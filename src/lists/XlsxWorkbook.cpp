@@ -7,6 +7,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cstring>
+
 namespace tezra::lists {
 
 bool pngPixelSize(const QByteArray &png, int &width, int &height)
@@ -90,6 +92,64 @@ lxw_format *XlsxWorkbook::addFormat()
     return format;
 }
 
+namespace {
+
+// Whether a UTF-16 text holds a character XML 1.0 cannot hold, beyond the control characters
+// the library escapes itself.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text with every character XML cannot hold in its escape form _xHHHH_, as UTF-8.
+QByteArray xmlSafeUtf8(QStringView text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            safe += c;
+            safe += text[++i];
+        } else if ((c.unicode() < 0x20 && c.unicode() != 0) || isXmlChar(c.unicode())) {
+            safe += c; // control characters but NUL are the library's to escape
+        } else {
+            safe += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')
+                    + QStringLiteral("_");
+        }
+    }
+    return safe.toUtf8();
+}
+
+// Whether UTF-8 bytes can go to the library as they are: plain ASCII without NUL.
+bool plainAscii(std::string_view utf8)
+{
+    for (char c : utf8) {
+        if (c == 0 || (static_cast<unsigned char>(c) & 0x80))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int XlsxWorkbook::writeText(lxw_worksheet *sheet, int row, int column, QStringView text, lxw_format *format)
+{
+    const QByteArray utf8 = xmlSafeUtf8(text);
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), format);
+}
+
+int XlsxWorkbook::writeText(lxw_worksheet *sheet, int row, int column, std::string_view utf8, lxw_format *format)
+{
+    if (plainAscii(utf8)) {
+        text_.resize(qsizetype(utf8.size()));
+        std::memcpy(text_.data(), utf8.data(), utf8.size());
+        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text_.constData(), format);
+    }
+    return writeText(sheet, row, column, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), format);
+}
+
 bool XlsxWorkbook::step(int error)
 {
     if (error != LXW_NO_ERROR && firstError_ == 0)
@@ -97,7 +157,7 @@ bool XlsxWorkbook::step(int error)
     return error == LXW_NO_ERROR;
 }
 
-Status XlsxWorkbook::close()
+Status XlsxWorkbook::close(const std::optional<SheetEnd> &end)
 {
     if (!workbook_)
         return Status::failure(xlsxErrorText(LXW_ERROR_NULL_PARAMETER_IGNORED));
@@ -110,7 +170,7 @@ Status XlsxWorkbook::close()
     // workbook_close frees the workbook whatever its outcome.
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
-    Status written = error == LXW_NO_ERROR ? checkWrittenWorkbook(path_) : Status::failure(xlsxErrorText(error));
+    Status written = error == LXW_NO_ERROR ? checkWrittenWorkbook(path_, end) : Status::failure(xlsxErrorText(error));
     if (!written)
         QFile::remove(path_);
     return written;

@@ -278,8 +278,9 @@ TEST_F(ExcelExportTest, ExamOf25RowsLaysOutTheWholeSheet)
         if (k == 5)
             EXPECT_TRUE(book.value(name).isNull());
         else
-            EXPECT_EQ(book.text(name), k == 1 ? QStringLiteral("Tek Ders") : QStringLiteral("Ders %1 ğüşİ").arg(k))
-                << name.toStdString();
+            // Course 1 too carries the multi-course exam's own name, not that of the
+            // single-course exam chosen last.
+            EXPECT_EQ(book.text(name), QStringLiteral("Ders %1 ğüşİ").arg(k)) << name.toStdString();
         if (k == 6)
             EXPECT_TRUE(book.value(count).isNull());
         else
