@@ -38,11 +38,12 @@ public:
     QuietLauncher() { setLauncher(this); }
     ~QuietLauncher() override { setLauncher(nullptr); }
     bool startDetached(const QString &, const QStringList &, const QString &) override { return true; }
-    bool openWithDesktop(const QString &file) override
+    ProgramAnswer run(const QString &, const QStringList &arguments, int) override
     {
-        opened = file;
-        return true;
+        opened = arguments.value(0);
+        return ProgramAnswer{true, true, 0, {}};
     }
+    QString findProgram(const QString &) override { return QString(); }
     QString opened;
 };
 

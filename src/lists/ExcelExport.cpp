@@ -190,7 +190,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
         return QString();
     }
     const QString path = file.finalPath();
-    if (!launcher().openWithDesktop(path))
+    if (!launcher().showWorkbook(path))
         ui().message(messages::workbookNotOpened(path));
     return path;
 }
