@@ -1,14 +1,15 @@
 #include "lists/WorkbookCheck.h"
 
 #include "lists/XlsxWorkbook.h"
+#include "lists/XmlPartCheck.h"
 
 #include <QFile>
-#include <QXmlStreamReader>
 
 #include <xlsxwriter.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace tezra::lists {
@@ -30,21 +31,13 @@ Status damaged(const QString &what)
     return Status::failure(QStringLiteral("yazılan dosya eksik kaldı, disk dolu olabilir (%1)").arg(what));
 }
 
-Status notWellFormed(const QByteArray &part, const QXmlStreamReader &xml)
-{
-    return Status::failure(QStringLiteral("yazılan dosya bozuk (%1, satır %2: %3)")
-                               .arg(QString::fromUtf8(part))
-                               .arg(xml.lineNumber())
-                               .arg(xml.errorString()));
-}
-
 // One part of the archive read to its end: its length, its checksum and its last bytes; an
-// XML part also parsed as it comes, and the rows of the sheet that must end a given way
-// counted.
+// XML part also parsed as it comes (XmlPartCheck).
 struct PartContent {
-    PartContent(const QByteArray &name, const std::optional<SheetEnd> &end)
-        : name(name), xml(name.endsWith(".xml") || name.endsWith(".rels")), sheet(end && end->part == name ? &*end : nullptr)
+    PartContent(const QByteArray &name, const std::optional<SheetEnd> &end) : name(name)
     {
+        if (name.endsWith(".xml") || name.endsWith(".rels"))
+            xml = std::make_unique<XmlPartCheck>(name, end && end->part == name ? &*end : nullptr);
     }
 
     void add(const char *data, qsizetype n)
@@ -54,79 +47,25 @@ struct PartContent {
         tail.append(data, n);
         if (tail.size() > 64)
             tail = tail.right(64);
-        if (xml) {
-            reader.addData(QByteArray(data, n));
-            parse();
-        }
+        if (xml)
+            xml->add(data, n);
     }
 
     // Whether the part holds what its kind needs: a whole XML document, a PNG's end chunk.
     Status whole()
     {
-        if (xml) {
-            if (!reader.atEnd() || reader.hasError() || !rootClosed)
-                return reader.hasError() && reader.error() != QXmlStreamReader::PrematureEndOfDocumentError
-                           ? notWellFormed(name, reader)
-                           : damaged(QString::fromUtf8(name));
-            if (sheet && (rows != sheet->lastRow || !lastRowHasText))
-                return damaged(QString::fromUtf8(name));
-        } else if (name.endsWith(".png") && !tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8))) {
+        if (xml)
+            return xml->finish();
+        if (name.endsWith(".png") && !tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8)))
             return damaged(QString::fromUtf8(name));
-        }
         return Status::success();
     }
 
     QByteArray name;
-    bool xml;
-    const SheetEnd *sheet;
+    std::unique_ptr<XmlPartCheck> xml;
     qint64 length = 0;
     uLong crc = crc32(0, nullptr, 0);
     QByteArray tail;
-
-private:
-    // Reads what has come; a row of the sheet out of its turn stops the count for good.
-    void parse()
-    {
-        while (!reader.atEnd()) {
-            switch (reader.readNext()) {
-            case QXmlStreamReader::StartElement:
-                ++depth;
-                if (sheet && !rowsBroken) {
-                    if (reader.name() == u"row") {
-                        const int r = reader.attributes().value(QStringLiteral("r")).toInt();
-                        rowsBroken = r != rows + 1;
-                        rows = r;
-                        lastRowHasText = false;
-                        textDepth = 0;
-                    } else if (reader.name() == u"t") {
-                        textDepth = depth;
-                    }
-                }
-                break;
-            case QXmlStreamReader::EndElement:
-                if (--depth == 0)
-                    rootClosed = true;
-                textDepth = 0;
-                break;
-            case QXmlStreamReader::Characters:
-                if (textDepth && reader.text() == sheet->lastText)
-                    lastRowHasText = true;
-                break;
-            default:
-                break;
-            }
-        }
-        if (rowsBroken)
-            rows = -1;
-    }
-
-    QXmlStreamReader reader;
-    int depth = 0;
-    bool rootClosed = false;
-    int rows = 0;
-    bool rowsBroken = false;
-    int textDepth = 0;
-    bool lastRowHasText = false;
 };
 
 Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent &content)
