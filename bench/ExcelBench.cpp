@@ -71,6 +71,7 @@ public:
         return ProgramAnswer{true, true, 0, {}};
     }
     QString findProgram(const QString &) override { return QString(); }
+    bool officeListening(int) override { return false; }
     QString opened;
 };
 

@@ -3,8 +3,17 @@
 #include "base/UserInterface.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 
 namespace tezra {
 namespace {
@@ -12,9 +21,27 @@ namespace {
 // How long the desktop's opener and LibreOffice's answers are waited for.
 constexpr int openerWaitMs = 10000;
 constexpr int spreadsheetLoadWaitMs = 30000;
+constexpr int officeStartWaitMs = 20000;
 // The MIME type of an .xlsx workbook, and LibreOffice's print preview command (its slot).
 const QString workbookType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 const QString printPreviewMacro = QStringLiteral("macro:///Tools.Misc.DispatchSlot(5325)");
+
+// Whether a local socket takes a connection: one left by an office that was killed does not.
+bool answers(const QString &socketPath)
+{
+    const QByteArray path = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    if (path.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool connected = ::connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return connected;
+}
 
 class ProcessLauncher final : public ProgramLauncher {
 public:
@@ -56,6 +83,26 @@ public:
     }
 
     QString findProgram(const QString &name) override { return QStandardPaths::findExecutable(name); }
+
+    bool officeListening(int waitMs) override
+    {
+        // LibreOffice's office listens on a pipe of the user's in the temporary folder,
+        // OSL_PIPE_<uid>_SingleOfficeIPC_<hash of the installation>.
+        const QStringList pattern{QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_*").arg(::getuid())};
+        const QDeadlineTimer deadline(waitMs);
+        for (;;) {
+            for (const QString &folder : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+                for (const QString &name : QDir(folder).entryList(pattern, QDir::System | QDir::Files | QDir::Hidden)) {
+                    if (answers(QDir(folder).filePath(name)))
+                        return true;
+                }
+            }
+            if (deadline.hasExpired())
+                return false;
+            ui().processEvents();
+            QThread::msleep(50);
+        }
+    }
 };
 
 ProcessLauncher realLauncher;
@@ -87,16 +134,19 @@ bool ProgramLauncher::showWorkbook(const QString &file)
     }
     if (calc) {
         const QStringList quiet{QStringLiteral("--norestore"), QStringLiteral("--nologo")};
-        // The office first, so that the opening below is answered once the file is loaded.
-        if (startDetached(office, quiet + QStringList{QStringLiteral("--nodefault")}, QString())) {
-            const ProgramAnswer opened = run(office, quiet + QStringList{QStringLiteral("-n"), file}, spreadsheetLoadWaitMs);
-            if (opened.succeeded()) {
+        // The office first, so that the opening below is a request to it, answered once the
+        // file is loaded.
+        bool listening = officeListening(0);
+        if (!listening && startDetached(office, quiet + QStringList{QStringLiteral("--nodefault")}, QString()))
+            listening = officeListening(officeStartWaitMs);
+        const ProgramAnswer opened = run(office, quiet + QStringList{QStringLiteral("-n"), file}, spreadsheetLoadWaitMs);
+        if (opened.succeeded()) {
+            if (listening)
                 run(office, quiet + QStringList{printPreviewMacro}, openerWaitMs);
-                return true;
-            }
-            if (opened.started && !opened.finished)
-                return true; // still loading: it shows the document when it has it
+            return true;
         }
+        if (opened.started && !opened.finished)
+            return true; // still loading: it shows the document when it has it
     }
     return openWithDesktop(file);
 }

@@ -32,6 +32,9 @@ public:
     virtual ProgramAnswer run(const QString &program, const QStringList &arguments, int waitMs) = 0;
     // The path of a program found on PATH; empty when there is none.
     virtual QString findProgram(const QString &name) = 0;
+    // Whether a LibreOffice office of this user takes requests (its pipe is there), waiting up
+    // to waitMs for it, the user interface kept painting.
+    virtual bool officeListening(int waitMs) = 0;
 
     // Opens a file with the program the desktop has for its kind (xdg-open FILE) and waits for
     // the opener's answer, at most 10 seconds: false when the opener is missing or answers
@@ -41,8 +44,9 @@ public:
 
     // Shows a workbook to the user. Where the desktop's spreadsheet program is LibreOffice
     // Calc, as a new, unsaved document made from the file (the file as a template) in the
-    // print preview: the office is started without a window if it is not running, the file
-    // opened (LibreOffice answers once it has loaded it) and its own Tools library's
+    // print preview: the office is started without a window if it is not running and waited
+    // for until it takes requests (else a request sent too early starts a second office), the
+    // file opened (LibreOffice answers once it has loaded it) and its own Tools library's
     // DispatchSlot macro then turns the print preview on. When LibreOffice has not loaded the
     // file within its wait (a very large workbook), the document stays in the normal view.
     // Elsewhere, or when LibreOffice refuses, openWithDesktop. False when nothing could show it.

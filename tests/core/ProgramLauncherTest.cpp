@@ -103,6 +103,8 @@ TEST(ProgramLauncherTest, AWorkbookGoesToLibreOfficesPrintPreviewWhereCalcIsTheD
         int officeExit; // of the opening; 99: still loading after the wait
         QList<QStringList> officeRuns;
         bool desktopOpener;
+        bool running = false;       // the office runs already
+        bool officeStarts = true;   // the office started takes requests
     };
     const QList<Case> cases{
         {"no LibreOffice", false, "libreoffice-calc.desktop\n", true, 0, {}, true},
@@ -112,9 +114,14 @@ TEST(ProgramLauncherTest, AWorkbookGoesToLibreOfficesPrintPreviewWhereCalcIsTheD
         {"no desktop answer but an opener", true, "", true, 0, {}, true},
         {"LibreOffice refuses the file", true, "libreoffice-calc.desktop", true, 1, {asTemplate}, true},
         {"LibreOffice still loading", true, "libreoffice-calc.desktop", true, 99, {asTemplate}, false},
+        {"the office runs already", true, "libreoffice-calc.desktop", true, 0, {asTemplate, preview}, false, true},
+        // The opening then started an office itself: no telling when it has the file.
+        {"the office never takes requests", true, "libreoffice-calc.desktop", true, 0, {asTemplate}, false, false, false},
     };
     for (const Case &c : cases) {
         RecordingLauncher rec;
+        rec.listening = c.running;
+        rec.officeStarts = c.officeStarts;
         if (c.officeThere)
             rec.programs[QStringLiteral("soffice")] = office;
         if (c.openerThere)
@@ -131,10 +138,13 @@ TEST(ProgramLauncherTest, AWorkbookGoesToLibreOfficesPrintPreviewWhereCalcIsTheD
                 officeRuns.append(r.arguments);
         }
         EXPECT_EQ(officeRuns, c.officeRuns) << c.what;
-        if (!c.officeRuns.isEmpty()) {
+        if (!c.officeRuns.isEmpty() && !c.running) {
             ASSERT_EQ(rec.started.size(), 1) << c.what;
             EXPECT_EQ(rec.started[0].program, office);
             EXPECT_EQ(rec.started[0].arguments, quiet + QStringList{QStringLiteral("--nodefault")});
+            EXPECT_EQ(rec.officeWaits, (QList<int>{0, 20000})) << c.what;
+        } else {
+            EXPECT_TRUE(rec.started.isEmpty()) << c.what;
         }
         EXPECT_EQ(rec.opened, c.desktopOpener ? QStringList{file} : QStringList()) << c.what;
     }

@@ -12,7 +12,8 @@ namespace tezra::test {
 // A launcher that starts nothing: it records each program it was asked to start or run and
 // each file the desktop's opener was asked to open, and answers as told: `starts` for a
 // program started, `opens` for the opener (xdg-open), `answers` for any other program run,
-// `programs` for the programs found on PATH (none unless told). Installed for its lifetime.
+// `programs` for the programs found on PATH (none unless told), `listening` and `officeStarts`
+// for LibreOffice's office. Installed for its lifetime.
 class RecordingLauncher : public ProgramLauncher {
 public:
     struct Started {
@@ -40,6 +41,11 @@ public:
         return answers.value(program, ProgramAnswer{});
     }
     QString findProgram(const QString &name) override { return programs.value(name); }
+    bool officeListening(int waitMs) override
+    {
+        officeWaits.append(waitMs);
+        return listening || (!started.isEmpty() && officeStarts);
+    }
 
     QList<Started> started;
     bool starts = true;
@@ -49,6 +55,10 @@ public:
     bool opens = true;
     QHash<QString, ProgramAnswer> answers;
     QHash<QString, QString> programs;
+    // LibreOffice's office: whether it runs before, whether it starts when started.
+    bool listening = false;
+    bool officeStarts = true;
+    QList<int> officeWaits;
 };
 
 } // namespace tezra::test
