@@ -155,6 +155,10 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
         return QString();
     }
 
+    // The rows are read in passes from the first to the last: a page cache of the usual size
+    // would only hold pages the pass has left behind.
+    results.db->execute(QStringLiteral("PRAGMA cache_size=-2048")).ignore();
+
     AllCoursesHeader header;
     header.today = clock().today();
     header.examDate = state.examDateMulti;

@@ -38,11 +38,12 @@ using RowConsumer = std::function<Status(const RowValues &row)>;
 // Memory does not grow with the row count beyond a few bytes a row: the order is worked out
 // from one pass over the index's fields (their sort keys, then four bytes a row), and the
 // rows are read by column passes over the table (ColumnScan), each gathering the next window
-// of up to `windowRows` rows in the order (about 0.7 KB a row at 75 fields). Up to that many
-// rows, two passes; a million rows take a pass per window. Each pass sees one state of the
+// of up to `windowRows` rows in the order (about 0.7 KB a row at 75 fields: 22 MB for the
+// 32,768 rows of a window). Up to that many rows, two passes; a million rows take a pass per
+// window, 31 in all. Each pass sees one state of the
 // file; a table whose row count changes between two passes fails the whole read.
 [[nodiscard]] Status readRowsInOrder(data::Database &db, const data::TableDef &table, const QString &index,
                                      const QStringList &fields, const RowConsumer &consume,
-                                     int windowRows = 65536);
+                                     int windowRows = 32768);
 
 } // namespace tezra::lists

@@ -8,6 +8,7 @@
 #include <QThreadPool>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <deque>
 
 namespace tezra::lists {
@@ -15,6 +16,8 @@ namespace tezra::lists {
 namespace {
 
 constexpr qsizetype pieceBytes = 1 << 20;
+// Four parsing threads take the parse down to about the inflation's time.
+constexpr int maxThreads = 4;
 const QByteArray contentStart("<sheetData>");
 const QByteArray contentEnd("</sheetData>");
 const QByteArray rowStart("<row ");
@@ -142,7 +145,7 @@ XmlPartCheck::XmlPartCheck(const QByteArray &name, const SheetEnd *sheet) : d_(s
 {
     d_->name = name;
     d_->sheet = sheet;
-    const int threads = std::max(1, QThread::idealThreadCount());
+    const int threads = std::clamp(QThread::idealThreadCount(), 1, maxThreads);
     d_->pool.setMaxThreadCount(threads);
     d_->room.release(2 * threads);
 }

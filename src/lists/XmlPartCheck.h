@@ -17,12 +17,12 @@ struct SheetEnd;
 // order, the last with the text asked for.
 //
 // A sheet is large (about 2.6 KB a row) and its parse costs about as much as writing it, so
-// the rows are parsed in pieces on the other cores: the part is cut just before a "<row "
+// the rows are parsed in pieces on up to four other cores: the part is cut just before a "<row "
 // inside sheetData, each piece parsed as the content of an element of its own, and the rest
 // of the part (all before sheetData's content and all after it) as one document. Every piece
 // well-formed and the rest well-formed with an empty sheetData make the whole part
 // well-formed; a cut in the wrong place (in a comment, say) makes a piece fail, never pass.
-// Memory: a few pieces of about 1 MB at a time.
+// Memory: up to two pieces of about 1 MB a thread at a time.
 class XmlPartCheck {
 public:
     XmlPartCheck(const QByteArray &name, const SheetEnd *sheet);
