@@ -5,11 +5,8 @@
 #include "base/ProgramLauncher.h"
 #include "base/UserInterface.h"
 #include "data/Database.h"
-#include "data/Recordset.h"
-#include "data/ResultsTable.h"
 #include "data/StoredTables.h"
 #include "lists/ListCatalogue.h"
-#include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "services/DataStore.h"
 #include "services/MainServices.h"
@@ -18,26 +15,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QTemporaryFile>
 
-#include <xlsxwriter.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
-#include <cmath>
-#include <vector>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
 
 namespace tezra::lists {
-
-std::array<QString, 81> ColumnLetters()
-{
-    std::array<QString, 81> letters;
-    for (int i = 1; i <= 26; ++i) {
-        const QChar letter(u'A' + (i - 1));
-        letters[i] = letter;
-        letters[i + 26] = QStringLiteral("A") + letter;
-        letters[i + 52] = QStringLiteral("B") + letter;
-    }
-    return letters;
-}
 
 namespace messages {
 
@@ -75,343 +65,77 @@ QString workbookNotOpened(const QString &path)
 
 namespace {
 
-// Sheet layout, in the spreadsheet's units: column widths in characters, heights and
-// margins in points.
-constexpr double widthSerial = 1.57;
-constexpr double widthNumber = 5.71;
-constexpr double widthName = 10.86;
-constexpr double widthCourse = 1.43;
-constexpr double widthTotal = 2.86;
-constexpr double fontSize = 6;
-// The averages stand rotated; "-100.00" at 6 points needs about 24 points of height.
-constexpr double averagesRowHeight = 30;
-constexpr double pointsPerInch = 72;
-constexpr double marginLeft = 35, marginRight = 25, marginTop = 40, marginBottom = 35;
-constexpr int printScale = 77;
-constexpr uint8_t paperA4 = 9;
-// The logo: 13 points from the top left corner, 75 by 75 points (at 96 pixels an inch).
-constexpr double logoOffsetPoints = 13;
-constexpr double logoSizePoints = 75;
-constexpr double pixelsPerPoint = 96.0 / 72.0;
+// The workbook is written under a working name and takes its name only once it is checked
+// whole, so that an export killed on the way leaves no file that looks like a workbook. Each
+// workbook is a file of its own, never removed by the program: the spreadsheet program may
+// hold it open for as long as the user likes.
+const QString finalPattern = QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx");
+const QString workingSuffix = QStringLiteral(".part");
+// A working file younger than this may belong to an export that has not locked it yet.
+constexpr qint64 abandonedAfterSeconds = 60;
 
-const char *const fontName = "Arial";
-
-// Width and height in pixels of PNG bytes; false when they are no PNG.
-bool pngSize(const QByteArray &png, int &width, int &height)
-{
-    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
-    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
-        return false;
-    const auto byte = [&](int i) { return quint32(quint8(png[i])); };
-    const auto be32 = [&](int i) { return (byte(i) << 24) | (byte(i + 1) << 16) | (byte(i + 2) << 8) | byte(i + 3); };
-    width = int(be32(16));
-    height = int(be32(20));
-    return width > 0 && height > 0;
-}
-
-// The question count of a course as row 7 shows it: "{30}"; nothing when it has no value.
-QString countText(const std::optional<int> &count)
-{
-    return count ? QStringLiteral("{") + QString::number(*count) + QStringLiteral("}") : QString();
-}
-
-// Writes the cells of the sheet, each with the format of its place: font size 6 over the
-// whole range from A1 to BX of the averages row, bold G3 to G5, a thin black left edge on the
-// first column of every course and on BX from row 8 to the averages row, and in the
-// averages row from D to BX the text turned by 90 degrees (two decimals from D to BW).
-class SheetWriter {
+// The working file of the export: locked (flock) for as long as the export runs, so that
+// another program's export at the same time leaves it alone; the lock ends with the process.
+class WorkingFile {
 public:
-    SheetWriter(XlsxWorkbook &workbook, lxw_worksheet *sheet) : workbook_(workbook), sheet_(sheet)
+    Status make(const QDir &folder)
     {
-        plain_ = format(false, false, false, false);
-        bold_ = format(true, false, false, false);
-        rule_ = format(false, true, false, false);
-        average_ = format(false, false, true, true);
-        averageRule_ = format(false, true, true, true);
-        averageTotal_ = format(false, true, true, false);
-    }
-
-    static bool ruled(int column) { return column >= 4 && (column - 4) % 3 == 0; }
-
-    lxw_format *dataFormat(int column) const { return ruled(column) ? rule_ : plain_; }
-    lxw_format *averagesFormat(int column) const
-    {
-        if (column == sheet::totalColumn)
-            return averageTotal_;
-        if (column >= 4)
-            return ruled(column) ? averageRule_ : average_;
-        return plain_;
-    }
-
-    void blank(int row, int column, lxw_format *format)
-    {
-        workbook_.step(worksheet_write_blank(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), format));
-    }
-    void text(int row, int column, const QString &text, lxw_format *format)
-    {
-        if (text.isEmpty()) {
-            blank(row, column, format);
-            return;
-        }
-        const QByteArray utf8 = text.toUtf8();
-        workbook_.step(
-            worksheet_write_string(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), utf8.constData(), format));
-    }
-    void number(int row, int column, double value, lxw_format *format)
-    {
-        workbook_.step(worksheet_write_number(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1), value, format));
-    }
-    // A stored value as it is: numbers as numbers, texts as texts, no value as an empty cell.
-    // Returns the number written, for the averages.
-    std::optional<double> value(int row, int column, const QVariant &value, lxw_format *format)
-    {
-        if (!value.isValid() || value.isNull()) {
-            blank(row, column, format);
-            return std::nullopt;
-        }
-        switch (value.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort: {
-            const double d = value.toDouble();
-            // A cell holds no infinity: such a value is left out like a missing one.
-            if (!std::isfinite(d)) {
-                blank(row, column, format);
-                return std::nullopt;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            auto file = std::make_unique<QTemporaryFile>(folder.filePath(finalPattern + workingSuffix));
+            file->setAutoRemove(false);
+            if (!file->open())
+                return Status::failure(file->errorString());
+            const QString working = file->fileName();
+            if (QFileInfo::exists(working.chopped(workingSuffix.size()))) {
+                QFile::remove(working); // that name is a workbook already
+                continue;
             }
-            number(row, column, d, format);
-            return d;
+            if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0) {
+                QFile::remove(working);
+                return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            file_ = std::move(file);
+            working_ = working;
+            return Status::success();
         }
-        default:
-            text(row, column, value.toString(), format);
-            return std::nullopt;
-        }
+        return Status::failure(QStringLiteral("dosya adı bulunamadı"));
     }
-    void formula(int row, int column, const QString &formula, double result, lxw_format *format)
+    const QString &workingPath() const { return working_; }
+    QString finalPath() const { return working_.chopped(workingSuffix.size()); }
+    // Renames the working file to its final name; never over another file.
+    Status giveFinalName()
     {
-        const QByteArray utf8 = formula.toUtf8();
-        workbook_.step(worksheet_write_formula_num(sheet_, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                                   utf8.constData(), format, result));
-    }
-
-    // A row of the header block: the given texts, every other cell of A to BX empty.
-    void headerRow(int row, const std::array<QString, sheet::totalColumn + 1> &cells, int boldColumn = 0)
-    {
-        for (int column = 1; column <= sheet::totalColumn; ++column) {
-            lxw_format *format = row >= sheet::captionsRow ? dataFormat(column) : plain_;
-            text(row, column, cells[column], column == boldColumn ? bold_ : format);
-        }
+        if (!QFile::rename(working_, finalPath()))
+            return Status::failure(QFileInfo::exists(finalPath()) ? QStringLiteral("aynı adda bir dosya var")
+                                                                  : QStringLiteral("dosya adlandırılamadı"));
+        return Status::success();
     }
 
 private:
-    lxw_format *format(bool bold, bool rule, bool rotated, bool twoDecimals)
-    {
-        lxw_format *f = workbook_.addFormat();
-        if (!f)
-            return nullptr;
-        format_set_font_name(f, fontName);
-        format_set_font_size(f, fontSize);
-        if (bold)
-            format_set_bold(f);
-        if (rule) {
-            format_set_left(f, LXW_BORDER_THIN);
-            format_set_left_color(f, LXW_COLOR_BLACK);
-        }
-        if (rotated)
-            format_set_rotation(f, 90);
-        if (twoDecimals)
-            format_set_num_format(f, "0.00");
-        return f;
-    }
-
-    XlsxWorkbook &workbook_;
-    lxw_worksheet *sheet_;
-    lxw_format *plain_ = nullptr, *bold_ = nullptr, *rule_ = nullptr;
-    lxw_format *average_ = nullptr, *averageRule_ = nullptr, *averageTotal_ = nullptr;
+    std::unique_ptr<QTemporaryFile> file_; // holds the lock until the export ends
+    QString working_;
 };
 
-void setUpPage(lxw_worksheet *sheet)
+// Removes the working files that earlier exports left when they were killed: those no export
+// holds locked, and only once they are older than a moment.
+void removeAbandonedWorkingFiles(const QDir &folder)
 {
-    worksheet_set_margins(sheet, marginLeft / pointsPerInch, marginRight / pointsPerInch, marginTop / pointsPerInch,
-                          marginBottom / pointsPerInch);
-    worksheet_set_landscape(sheet);
-    worksheet_set_paper(sheet, paperA4);
-}
-
-void placeLogo(lxw_worksheet *sheet, const QByteArray &png)
-{
-    int width = 0, height = 0;
-    if (!pngSize(png, width, height))
-        return; // no picture: left out
-    lxw_image_options options{};
-    options.x_offset = int(std::lround(logoOffsetPoints * pixelsPerPoint));
-    options.y_offset = options.x_offset;
-    options.x_scale = logoSizePoints * pixelsPerPoint / width;
-    options.y_scale = logoSizePoints * pixelsPerPoint / height;
-    options.description = const_cast<char *>("logo.bmp");
-    // A picture the library refuses is left out; the rest of the sheet stands.
-    const lxw_error placed = worksheet_insert_image_buffer_opt(
-        sheet, 0, 0, reinterpret_cast<const unsigned char *>(png.constData()), size_t(png.size()), &options);
-    Q_UNUSED(placed);
-}
-
-void setColumnWidths(XlsxWorkbook &workbook, lxw_worksheet *sheet)
-{
-    workbook.step(worksheet_set_column(sheet, 0, 0, widthSerial, nullptr));
-    workbook.step(worksheet_set_column(sheet, 1, 1, widthNumber, nullptr));
-    workbook.step(worksheet_set_column(sheet, 2, 2, widthName, nullptr));
-    workbook.step(worksheet_set_column(sheet, 3, sheet::totalColumn - 2, widthCourse, nullptr));
-    workbook.step(worksheet_set_column(sheet, sheet::totalColumn - 1, sheet::totalColumn - 1, widthTotal, nullptr));
-}
-
-// Positions in the results table of the fields each data row shows, found once; -1 for a
-// field the table lacks (its cells stay empty).
-struct RowFields {
-    explicit RowFields(const data::Recordset &resultsTable)
-    {
-        namespace results = data::results;
-        number = resultsTable.fieldPosition(results::number);
-        name = resultsTable.fieldPosition(results::name);
-        total = resultsTable.fieldPosition(results::multi::total);
-        for (int k = 1; k <= sheet::courses; ++k) {
-            int i = 0;
-            for (results::CourseFigure figure :
-                 {results::CourseFigure::Correct, results::CourseFigure::Wrong, results::CourseFigure::Score})
-                course[3 * (k - 1) + i++] = resultsTable.fieldPosition(results::multi::courseField(k, figure));
-        }
-    }
-    int number, name, total;
-    std::array<int, 3 * sheet::courses> course{};
-};
-
-QVariant fieldValue(const data::Recordset &results, int position)
-{
-    return position >= 0 ? results.value(position) : QVariant();
-}
-
-// Writes one sheet row per results row from row 9 on, adding the course figures into sums;
-// row ends as the row after the last one written. Fails when a row cannot be read.
-Status writeDataRows(SheetWriter &writer, data::Recordset &results, std::array<double, 3 * sheet::courses> &sums,
-                     int &row)
-{
-    Result<int> count = results.countRows();
-    if (!count)
-        return count.status();
-    if (*count == 0)
-        return Status::success();
-    const RowFields fields(results);
-    for (Status moved = results.moveFirst();; moved = results.moveNext()) {
-        if (!moved)
-            return moved;
-        if (results.eof())
-            return Status::success();
-        writer.number(row, 1, row - 8, writer.dataFormat(1));
-        writer.value(row, 2, fieldValue(results, fields.number), writer.dataFormat(2));
-        writer.value(row, 3, fieldValue(results, fields.name), writer.dataFormat(3));
-        for (int i = 0; i < 3 * sheet::courses; ++i) {
-            const int column = 4 + i;
-            if (std::optional<double> d = writer.value(row, column, fieldValue(results, fields.course[i]),
-                                                       writer.dataFormat(column)))
-                sums[i] += *d;
-        }
-        writer.value(row, sheet::totalColumn, fieldValue(results, fields.total), writer.dataFormat(sheet::totalColumn));
-        ++row;
+    const QString pattern = QString(finalPattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("*")) + workingSuffix;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (const QFileInfo &info : folder.entryInfoList({pattern}, QDir::Files | QDir::Hidden)) {
+        if (info.lastModified().toUTC().secsTo(now) < abandonedAfterSeconds)
+            continue;
+        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(path.constData());
+        ::close(fd);
     }
 }
 
 } // namespace
-
-Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header, data::Recordset &results)
-{
-    const std::array<QString, 81> letters = ColumnLetters();
-    Result<std::unique_ptr<XlsxWorkbook>> created = XlsxWorkbook::create(path);
-    if (!created)
-        return Status::failure(messages::workbookNotWritten(path, created.message()));
-    XlsxWorkbook &workbook = **created;
-
-    lxw_worksheet *sheet = workbook.addWorksheet(QStringLiteral("Sayfa 1"));
-    if (!sheet)
-        return Status::failure(messages::workbookNotWritten(path, xlsxErrorText(LXW_ERROR_PARAMETER_VALIDATION)));
-    SheetWriter writer(workbook, sheet);
-
-    setUpPage(sheet);
-    placeLogo(sheet, header.logoPng);
-    setColumnWidths(workbook, sheet);
-
-    // Header block, rows 1 to 6.
-    std::array<QString, sheet::totalColumn + 1> cells;
-    for (int row = 1; row <= 6; ++row) {
-        cells.fill(QString());
-        int boldColumn = 0;
-        if (row >= 3 && row <= 5) {
-            static const char16_t *const captions[] = {u"Rapor Adı", u"Tarih", u"Sınav Tarihi"};
-            cells[4] = QString::fromUtf16(captions[row - 3]);
-            cells[7] = row == 3   ? QStringLiteral("Tüm Liste")
-                       : row == 4 ? header.today.toString(QStringLiteral("dd.MM.yyyy"))
-                                  : header.examDate;
-            boldColumn = 7;
-        }
-        writer.headerRow(row, cells, boldColumn);
-    }
-
-    // Row 7: course names and question counts; row 8: the column captions.
-    cells.fill(QString());
-    for (int k = 1; k <= sheet::courses; ++k) {
-        cells[sheet::courseColumn(k)] = header.courseNames[k];
-        cells[sheet::courseColumn(k) + 2] = countText(header.questionCounts[k]);
-    }
-    cells[sheet::totalColumn] = QStringLiteral("Puan");
-    writer.headerRow(sheet::courseNamesRow, cells);
-    cells.fill(QString());
-    cells[1] = QStringLiteral("S/N");
-    cells[2] = QStringLiteral("No");
-    cells[3] = QStringLiteral("Ad Soyad");
-    for (int k = 1; k <= sheet::courses; ++k) {
-        cells[sheet::courseColumn(k)] = QStringLiteral("D");
-        cells[sheet::courseColumn(k) + 1] = QStringLiteral("Y");
-        cells[sheet::courseColumn(k) + 2] = QStringLiteral("N");
-    }
-    writer.headerRow(sheet::captionsRow, cells);
-
-    // Data rows, in the recordset's order.
-    std::array<double, 3 * sheet::courses> sums{};
-    int averagesRow = sheet::firstDataRow;
-    if (Status read = writeDataRows(writer, results, sums, averagesRow); !read)
-        return Status::failure(messages::resultsUnreadable(read.message()));
-
-    // Averages row: the sum over the data rows divided by their number, with the value the
-    // formula gives stored beside it. Without data rows it holds its caption alone.
-    const int rows = averagesRow - sheet::firstDataRow;
-    workbook.step(worksheet_set_row(sheet, lxw_row_t(averagesRow - 1), averagesRowHeight, nullptr));
-    writer.blank(averagesRow, 1, writer.averagesFormat(1));
-    writer.text(averagesRow, 2, QStringLiteral("Ortalamalar"), writer.averagesFormat(2));
-    writer.blank(averagesRow, 3, writer.averagesFormat(3));
-    for (int column = 4; column < sheet::totalColumn; ++column) {
-        if (rows == 0) {
-            writer.blank(averagesRow, column, writer.averagesFormat(column));
-            continue;
-        }
-        const QString &l = letters[column];
-        const QString formula = QStringLiteral("=SUM(") + l + QString::number(sheet::firstDataRow) + QStringLiteral(":")
-                                + l + QString::number(averagesRow - 1) + QStringLiteral(")/")
-                                + QString::number(rows);
-        writer.formula(averagesRow, column, formula, sums[column - 4] / rows, writer.averagesFormat(column));
-    }
-    writer.blank(averagesRow, sheet::totalColumn, writer.averagesFormat(sheet::totalColumn));
-
-    // Print scale: one page wide, then 77 %, which is the setting in force.
-    worksheet_fit_to_pages(sheet, 1, 0);
-    worksheet_set_print_scale(sheet, printScale);
-
-    if (Status closed = workbook.close(); !closed)
-        return Status::failure(messages::workbookNotWritten(path, closed.message()));
-    return Status::success();
-}
 
 QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QString> &sortIndex,
                                 const ExcelExportOptions &options)
@@ -431,37 +155,46 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
         return QString();
     }
 
+    // The rows are read in passes from the first to the last: a page cache of the usual size
+    // would only hold pages the pass has left behind.
+    results.db->execute(QStringLiteral("PRAGMA cache_size=-2048")).ignore();
+
     AllCoursesHeader header;
     header.today = clock().today();
     header.examDate = state.examDateMulti;
     for (int k = 1; k <= sheet::courses; ++k) {
-        header.courseNames[k] = state.courseName(k);
+        // The multi-course exam's own names: slot 1 of the shared names is the single-course
+        // exam's once one was chosen.
+        header.courseNames[k] = state.course(k).name;
         header.questionCounts[k] = state.course(k).questionCount;
     }
     const QString logo = folder.filePath(QStringLiteral("logo.bmp"));
     if (options.pictureToPng && QFileInfo(logo).isFile())
         header.logoPng = options.pictureToPng(logo);
 
-    // A file of its own, never removed by the program: the spreadsheet program may hold it
-    // open for as long as the user likes.
     const QString outputFolder = options.outputFolder.isEmpty() ? QDir::tempPath() : options.outputFolder;
-    QTemporaryFile file(QDir(outputFolder).filePath(QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx")));
-    file.setAutoRemove(false);
-    if (!file.open()) {
-        ui().message(messages::workbookNotWritten(outputFolder, file.errorString()));
+    removeAbandonedWorkingFiles(QDir(outputFolder));
+    WorkingFile file;
+    if (Status made = file.make(QDir(outputFolder)); !made) {
+        ui().message(messages::workbookNotWritten(outputFolder, made.message()));
         return QString();
     }
-    const QString path = file.fileName();
-    file.close();
 
-    const Status written = writeAllCoursesWorkbook(path, header, *results.table);
+    const Status written = writeAllCoursesWorkbook(
+        file.workingPath(), header, ResultsSource{*results.db, results.table->definition(), results.table->index()});
     results = OwnTable();
     if (!written) {
-        QFile::remove(path);
+        QFile::remove(file.workingPath());
         ui().message(written.message());
         return QString();
     }
-    if (!launcher().openWithDesktop(path))
+    if (Status named = file.giveFinalName(); !named) {
+        QFile::remove(file.workingPath());
+        ui().message(messages::workbookNotWritten(file.finalPath(), named.message()));
+        return QString();
+    }
+    const QString path = file.finalPath();
+    if (!launcher().showWorkbook(path))
         ui().message(messages::workbookNotOpened(path));
     return path;
 }

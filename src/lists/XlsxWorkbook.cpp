@@ -1,172 +1,26 @@
 #include "lists/XlsxWorkbook.h"
 
+#include "lists/WorkbookCheck.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <xlsxwriter.h>
-#include <zlib.h>
 
-#include <algorithm>
+#include <cstring>
 
 namespace tezra::lists {
 
-namespace {
-
-// Little-endian fields of the archive's headers.
-quint32 le16(const QByteArray &b, qsizetype at)
+bool pngPixelSize(const QByteArray &png, int &width, int &height)
 {
-    return quint32(quint8(b[at])) | quint32(quint8(b[at + 1])) << 8;
-}
-quint32 le32(const QByteArray &b, qsizetype at)
-{
-    return le16(b, at) | le16(b, at + 2) << 16;
-}
-
-Status damaged(const QString &what)
-{
-    return Status::failure(QStringLiteral("yazılan dosya eksik kaldı, disk dolu olabilir (%1)").arg(what));
-}
-
-// The name of the root element of an XML text: the first element after the declaration.
-QByteArray rootElement(const QByteArray &head)
-{
-    qsizetype at = 0;
-    while ((at = head.indexOf('<', at)) >= 0) {
-        if (at + 1 < head.size() && head[at + 1] != '?' && head[at + 1] != '!') {
-            qsizetype end = at + 1;
-            while (end < head.size() && !QByteArrayView(" \t\r\n/>").contains(head[end]))
-                ++end;
-            return head.mid(at + 1, end - at - 1);
-        }
-        ++at;
-    }
-    return QByteArray();
-}
-
-// One part of the archive read to its end: its length, its checksum, its first and last bytes.
-struct PartContent {
-    qint64 length = 0;
-    uLong crc = crc32(0, nullptr, 0);
-    QByteArray head;
-    QByteArray tail;
-    void add(const char *data, qsizetype n)
-    {
-        length += n;
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
-        if (head.size() < 512)
-            head.append(data, std::min<qsizetype>(n, 512 - head.size()));
-        tail.append(data, n);
-        if (tail.size() > 64)
-            tail = tail.right(64);
-    }
-};
-
-Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent &content)
-{
-    constexpr qsizetype chunk = 1 << 16;
-    if (method == 0) {
-        for (qint64 left = compressedSize; left > 0;) {
-            const QByteArray data = file.read(std::min<qint64>(left, chunk));
-            if (data.isEmpty())
-                return damaged(QStringLiteral("bir bölüm"));
-            content.add(data.constData(), data.size());
-            left -= data.size();
-        }
-        return Status::success();
-    }
-    if (method != 8)
-        return damaged(QStringLiteral("bir bölüm"));
-    z_stream z{};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-        return Status::failure(xlsxErrorText(LXW_ERROR_MEMORY_MALLOC_FAILED));
-    std::vector<char> out(chunk);
-    int state = Z_OK;
-    for (qint64 left = compressedSize; state == Z_OK;) {
-        QByteArray data = file.read(std::min<qint64>(left, chunk));
-        left -= data.size();
-        z.next_in = reinterpret_cast<Bytef *>(data.data());
-        z.avail_in = uInt(data.size());
-        do {
-            z.next_out = reinterpret_cast<Bytef *>(out.data());
-            z.avail_out = uInt(out.size());
-            state = inflate(&z, Z_NO_FLUSH);
-            content.add(out.data(), qsizetype(out.size() - z.avail_out));
-        } while (state == Z_OK && z.avail_out == 0);
-        // Output that filled its buffer just as the input ran out leaves inflate nothing to
-        // do on the next call: it wants more input, which is no damage.
-        if (state == Z_BUF_ERROR && z.avail_in == 0)
-            state = Z_OK;
-        if (state == Z_OK && data.isEmpty())
-            state = Z_DATA_ERROR; // the compressed data end before their end mark
-    }
-    inflateEnd(&z);
-    return state == Z_STREAM_END ? Status::success() : damaged(QStringLiteral("bir bölüm"));
-}
-
-// Reads the workbook back and checks that it is whole: an archive whose every part is there
-// to its last byte with its checksum, each XML part ending with the closing tag of its root
-// element, each PNG picture with its end chunk. A write of the library's scratch files that
-// failed (a full disk) goes unnoticed by the library and leaves a part cut short inside an
-// archive that is itself sound; this is where it shows.
-} // namespace
-
-Status checkWrittenWorkbook(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Status::failure(file.errorString());
-    const qint64 size = file.size();
-    const qint64 tailLength = std::min<qint64>(size, 22 + 0xFFFF);
-    if (tailLength < 22 || !file.seek(size - tailLength))
-        return damaged(QStringLiteral("dosya sonu"));
-    const QByteArray tail = file.read(tailLength);
-    const qsizetype end = tail.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
-    if (end < 0 || end + 22 > tail.size())
-        return damaged(QStringLiteral("içindekiler"));
-    const quint32 entries = le16(tail, end + 10);
-    const qint64 directorySize = le32(tail, end + 12);
-    const qint64 directoryOffset = le32(tail, end + 16);
-    if (directoryOffset + directorySize > size - tailLength + end || !file.seek(directoryOffset))
-        return damaged(QStringLiteral("içindekiler"));
-    const QByteArray directory = file.read(directorySize);
-    if (directory.size() != directorySize || entries == 0)
-        return damaged(QStringLiteral("içindekiler"));
-
-    qsizetype at = 0;
-    for (quint32 i = 0; i < entries; ++i) {
-        if (at + 46 > directory.size() || le32(directory, at) != 0x02014b50)
-            return damaged(QStringLiteral("içindekiler"));
-        const quint32 method = le16(directory, at + 10);
-        const quint32 crc = le32(directory, at + 16);
-        const qint64 compressed = le32(directory, at + 20);
-        const qint64 length = le32(directory, at + 24);
-        const qsizetype nameLength = le16(directory, at + 28);
-        const qint64 local = le32(directory, at + 42);
-        const QByteArray name = directory.mid(at + 46, nameLength);
-        at += 46 + nameLength + le16(directory, at + 30) + le16(directory, at + 32);
-
-        QByteArray header;
-        if (file.seek(local))
-            header = file.read(30);
-        if (header.size() != 30 || le32(header, 0) != 0x04034b50
-            || !file.seek(local + 30 + le16(header, 26) + le16(header, 28))
-            || file.pos() + compressed > directoryOffset)
-            return damaged(QString::fromUtf8(name));
-        PartContent content;
-        if (Status read = readPart(file, method, compressed, content); !read)
-            return read;
-        if (content.length != length || content.crc != crc)
-            return damaged(QString::fromUtf8(name));
-        const QByteArray last = content.tail.trimmed();
-        if (name.endsWith(".xml") || name.endsWith(".rels")) {
-            const QByteArray root = rootElement(content.head);
-            if (root.isEmpty() || !last.endsWith(QByteArray("</" + root + ">")))
-                return damaged(QString::fromUtf8(name));
-        } else if (name.endsWith(".png") && !content.tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8))) {
-            return damaged(QString::fromUtf8(name));
-        }
-    }
-    return Status::success();
+    static const QByteArray signature("\x89PNG\r\n\x1a\n", 8);
+    if (png.size() < 24 || !png.startsWith(signature) || png.mid(12, 4) != "IHDR")
+        return false;
+    const auto byte = [&](int i) { return quint32(quint8(png[i])); };
+    const auto be32 = [&](int i) { return (byte(i) << 24) | (byte(i + 1) << 16) | (byte(i + 2) << 8) | byte(i + 3); };
+    width = int(be32(16));
+    height = int(be32(20));
+    return width > 0 && height > 0;
 }
 
 QString xlsxErrorText(int error)
@@ -238,6 +92,64 @@ lxw_format *XlsxWorkbook::addFormat()
     return format;
 }
 
+namespace {
+
+// Whether a UTF-16 text holds a character XML 1.0 cannot hold, beyond the control characters
+// the library escapes itself.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text with every character XML cannot hold in its escape form _xHHHH_, as UTF-8.
+QByteArray xmlSafeUtf8(QStringView text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            safe += c;
+            safe += text[++i];
+        } else if ((c.unicode() < 0x20 && c.unicode() != 0) || isXmlChar(c.unicode())) {
+            safe += c; // control characters but NUL are the library's to escape
+        } else {
+            safe += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0')
+                    + QStringLiteral("_");
+        }
+    }
+    return safe.toUtf8();
+}
+
+// Whether UTF-8 bytes can go to the library as they are: plain ASCII without NUL.
+bool plainAscii(std::string_view utf8)
+{
+    for (char c : utf8) {
+        if (c == 0 || (static_cast<unsigned char>(c) & 0x80))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int XlsxWorkbook::writeText(lxw_worksheet *sheet, int row, int column, QStringView text, lxw_format *format)
+{
+    const QByteArray utf8 = xmlSafeUtf8(text);
+    return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), format);
+}
+
+int XlsxWorkbook::writeText(lxw_worksheet *sheet, int row, int column, std::string_view utf8, lxw_format *format)
+{
+    if (plainAscii(utf8)) {
+        text_.resize(qsizetype(utf8.size()));
+        std::memcpy(text_.data(), utf8.data(), utf8.size());
+        return worksheet_write_string(sheet, lxw_row_t(row), lxw_col_t(column), text_.constData(), format);
+    }
+    return writeText(sheet, row, column, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())), format);
+}
+
 bool XlsxWorkbook::step(int error)
 {
     if (error != LXW_NO_ERROR && firstError_ == 0)
@@ -245,7 +157,7 @@ bool XlsxWorkbook::step(int error)
     return error == LXW_NO_ERROR;
 }
 
-Status XlsxWorkbook::close()
+Status XlsxWorkbook::close(const std::optional<SheetEnd> &end)
 {
     if (!workbook_)
         return Status::failure(xlsxErrorText(LXW_ERROR_NULL_PARAMETER_IGNORED));
@@ -258,7 +170,7 @@ Status XlsxWorkbook::close()
     // workbook_close frees the workbook whatever its outcome.
     const lxw_error error = workbook_close(workbook_);
     workbook_ = nullptr;
-    Status written = error == LXW_NO_ERROR ? checkWrittenWorkbook(path_) : Status::failure(xlsxErrorText(error));
+    Status written = error == LXW_NO_ERROR ? checkWrittenWorkbook(path_, end) : Status::failure(xlsxErrorText(error));
     if (!written)
         QFile::remove(path_);
     return written;

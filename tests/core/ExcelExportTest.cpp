@@ -3,6 +3,7 @@
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "lists/ExcelExport.h"
+#include "lists/WorkbookCheck.h"
 #include "lists/XlsxWorkbook.h"
 #include "services/CurrentExamState.h"
 #include "support/DataFixture.h"
@@ -13,6 +14,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/WorkbookReadBack.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +25,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -277,8 +283,9 @@ TEST_F(ExcelExportTest, ExamOf25RowsLaysOutTheWholeSheet)
         if (k == 5)
             EXPECT_TRUE(book.value(name).isNull());
         else
-            EXPECT_EQ(book.text(name), k == 1 ? QStringLiteral("Tek Ders") : QStringLiteral("Ders %1 ğüşİ").arg(k))
-                << name.toStdString();
+            // Course 1 too carries the multi-course exam's own name, not that of the
+            // single-course exam chosen last.
+            EXPECT_EQ(book.text(name), QStringLiteral("Ders %1 ğüşİ").arg(k)) << name.toStdString();
         if (k == 6)
             EXPECT_TRUE(book.value(count).isNull());
         else
@@ -673,6 +680,205 @@ TEST_F(ExcelExportTest, AFullDiskLeavesNoHalfWrittenWorkbook)
     ui.clear();
     EXPECT_FALSE(exportNow().isEmpty());
     EXPECT_EQ(ui.messages(), QStringList());
+}
+
+// A folder of its own on a small memory filesystem, made for the test and gone after it;
+// not there where the test may not mount one (it needs root).
+class SmallFolder {
+public:
+    SmallFolder(const QString &path, int megabytes) : path_(path)
+    {
+        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
+        mounted_ = ::mount("tezra-test", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
+    }
+    ~SmallFolder()
+    {
+        if (mounted_)
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+    }
+    bool mounted() const { return mounted_; }
+
+private:
+    QString path_;
+    bool mounted_ = false;
+};
+
+TEST_F(ExcelExportTest, ANearlyFullFolderGivesAWholeWorkbookOrNone)
+{
+    // The library's scratch file of the sheet (about 2.6 KB a row) goes beside the workbook;
+    // with too little room it is cut short, and the library does not notice. Each size below
+    // leaves room for a different part of the work.
+    evaluate(makeRows(3000));
+    int refused = 0;
+    for (int megabytes : {1, 2, 3, 4, 5, 6, 7, 8, 10, 12}) {
+        QTemporaryDir mountPoint;
+        ASSERT_TRUE(mountPoint.isValid());
+        SmallFolder small(mountPoint.path(), megabytes);
+        if (!small.mounted())
+            GTEST_SKIP() << "no memory filesystem can be mounted here";
+        ui.clear();
+        launcher.opened.clear();
+        lists::ExcelExportOptions options;
+        options.outputFolder = mountPoint.path();
+
+        const QString path = lists::ExportAllCoursesToExcel(services, QStringLiteral("der_KPS"), options);
+
+        const QStringList left = QDir(mountPoint.path()).entryList(QDir::Files | QDir::Hidden);
+        if (path.isEmpty()) {
+            ++refused;
+            ASSERT_EQ(ui.messages().size(), 1) << megabytes;
+            EXPECT_TRUE(ui.messages()[0].startsWith(QStringLiteral("Excel dosyası yazılamadı: ") + mountPoint.path()))
+                << ui.messages()[0].toStdString();
+            EXPECT_EQ(left, QStringList()) << megabytes;
+            EXPECT_TRUE(launcher.opened.isEmpty()) << megabytes;
+        } else {
+            // Whole: every part well-formed, and the sheet ends with the averages row after
+            // all 3,000 rows.
+            EXPECT_EQ(ui.messages(), QStringList()) << megabytes;
+            EXPECT_EQ(left, QStringList{QFileInfo(path).fileName()}) << megabytes;
+            const Status whole = lists::checkWrittenWorkbook(
+                path, lists::SheetEnd{"xl/worksheets/sheet1.xml", 3009, QStringLiteral("Ortalamalar")});
+            EXPECT_TRUE(whole.ok()) << megabytes << " MB: " << whole.message().toStdString();
+            if (WorkbookReadBack::available()) {
+                const WorkbookReadBack book(path);
+                ASSERT_TRUE(book.ok) << megabytes << " MB: " << book.error.toStdString();
+                EXPECT_EQ(book.text(QStringLiteral("B3009")), QStringLiteral("Ortalamalar")) << megabytes;
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST_F(ExcelExportTest, TextsXmlCannotHoldAreEscapedAndTheRestShown)
+{
+    SKIP_WITHOUT_READER();
+    // Each text holds a character that XML 1.0 cannot carry; every one is written in the
+    // escape form _xHHHH_ and the text around it stays.
+    struct Case {
+        QString name;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {u"Kaya\uFFFFMert"_qs, u"Kaya_xFFFF_Mert"_qs},
+        {u"Öztürk\uFFFE Pınar"_qs, u"Öztürk_xFFFE_ Pınar"_qs},
+        {QStringLiteral("Ali") + QChar(0) + QStringLiteral(" Veli"), u"Ali_x0000_ Veli"_qs},
+        {QChar(0) + QStringLiteral("Baş"), u"_x0000_Baş"_qs},
+        {u"Çelik\u0001\uFFFF"_qs, u"Çelik_x0001__xFFFF_"_qs},
+    };
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < cases.size(); ++i) {
+        ResultRow r = makeRow(i, int(cases.size()));
+        r.name = cases[i].name;
+        r.rank = i + 1;
+        rows.push_back(r);
+    }
+    evaluate(rows);
+    services.state.setCourse(2, {u"Kimya\uFFFF"_qs, 20});
+    services.state.examDateMulti = QStringLiteral("05.03") + QChar(0) + QStringLiteral("2026");
+
+    const QString path = exportNow();
+
+    ASSERT_FALSE(path.isEmpty()) << ui.messages().join(u'|').toStdString();
+    WorkbookReadBack book(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    for (int i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(book.text(cellName(3, 9 + i)), cases[i].shown) << i;
+    EXPECT_EQ(book.text(QStringLiteral("G7")), u"Kimya_xFFFF_"_qs);
+    EXPECT_EQ(book.text(QStringLiteral("G5")), u"05.03_x0000_2026"_qs);
+}
+
+TEST_F(ExcelExportTest, AnAverageBeyondTheLargestNumberIsLeftEmpty)
+{
+    SKIP_WITHOUT_READER();
+    evaluate(makeRows(3));
+    // Values the program never writes but a table may hold (the engine keeps any number in
+    // any field): course 1's correct figures each finite, their sum not; one wrong figure
+    // infinite.
+    data::Database &db = *services.store().multi();
+    const QString stem = data::multiCourseStems()[0];
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE oss12 SET E_%1D = 1.5e308").arg(stem)).ok());
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE oss12 SET E_%1Y = 9e999 WHERE rowid = 2").arg(stem)).ok());
+    services.store().closeConnections();
+
+    const QString path = exportNow();
+
+    ASSERT_FALSE(path.isEmpty());
+    WorkbookReadBack book(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    EXPECT_TRUE(book.formula(QStringLiteral("D12")).isEmpty());
+    EXPECT_TRUE(book.value(QStringLiteral("D12")).isNull());
+    EXPECT_TRUE(book.hasCell(QStringLiteral("D12"))); // with the averages row's format
+    EXPECT_EQ(book.number(QStringLiteral("D9")), 1.5e308);
+    // The infinite value itself is left out, and its column averages the rest.
+    EXPECT_TRUE(book.value(QStringLiteral("E10")).isNull());
+    EXPECT_EQ(book.formula(QStringLiteral("E12")), QStringLiteral("=SUM(E9:E11)/3"));
+    EXPECT_EQ(book.formula(QStringLiteral("F12")), QStringLiteral("=SUM(F9:F11)/3"));
+}
+
+// Files of the folder named like a finished workbook.
+QStringList workbooksIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("Tezra-Tum-Dersler-*.xlsx")}, QDir::Files | QDir::Hidden);
+}
+
+TEST_F(ExcelExportTest, AKilledExportLeavesNoWorkbookAndItsWorkingFileGoesLater)
+{
+    evaluate(makeRows(3000));
+    services.store().closeConnections();
+    // Exports killed at moments spread over their run.
+    for (int killAfterMs : {0, 2, 5, 10, 20, 40, 80, 120, 160, 250}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            exportNow();
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(killAfterMs) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        for (const QString &name : workbooksIn(output.path())) {
+            const Status whole = lists::checkWrittenWorkbook(QDir(output.path()).filePath(name));
+            EXPECT_TRUE(whole.ok()) << "killed after " << killAfterMs << " ms: " << name.toStdString() << " "
+                                    << whole.message().toStdString();
+            QFile::remove(QDir(output.path()).filePath(name));
+        }
+    }
+
+    // The working files left behind: one as if another program's export were writing it
+    // (it holds the lock), one just made, the others old and abandoned.
+    const QDir folder(output.path());
+    for (const char *name : {"Tezra-Tum-Dersler-held01.xlsx.part", "Tezra-Tum-Dersler-young1.xlsx.part",
+                             "Tezra-Tum-Dersler-other.xlsx", "Tezra-Tum-Dersler-old001.xlsx.part"}) {
+        QFile f(folder.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QStringList abandoned;
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        if (name.contains(u"young1"))
+            continue;
+        QFile f(folder.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-300), QFileDevice::FileModificationTime));
+        if (name.endsWith(u".part") && !name.contains(u"held01"))
+            abandoned.append(name);
+    }
+    EXPECT_FALSE(abandoned.isEmpty());
+    QFile held(folder.filePath(QStringLiteral("Tezra-Tum-Dersler-held01.xlsx.part")));
+    ASSERT_TRUE(held.open(QIODevice::ReadWrite));
+    ASSERT_EQ(::flock(held.handle(), LOCK_EX | LOCK_NB), 0);
+    ui.clear();
+
+    const QString path = exportNow();
+
+    ASSERT_FALSE(path.isEmpty()) << ui.messages().join(u'|').toStdString();
+    QStringList expected{QStringLiteral("Tezra-Tum-Dersler-held01.xlsx.part"), QStringLiteral("Tezra-Tum-Dersler-other.xlsx"),
+                         QStringLiteral("Tezra-Tum-Dersler-young1.xlsx.part"), QFileInfo(path).fileName()};
+    expected.sort();
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, expected);
+    EXPECT_TRUE(lists::checkWrittenWorkbook(path).ok());
 }
 
 TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
