@@ -118,7 +118,7 @@ void runListsBench(int rows)
         const double opened = t.nsecsElapsed() / 1e9;
         data->results->recordCount();
         const double ordered = t.nsecsElapsed() / 1e9;
-        auto doc = lists::makeListDocument(kind, *data->results,
+        auto doc = lists::makeListDocument(kind, *data,
                                              lists::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
                                              dir.path(), [] { return false; });
         const double read = t.nsecsElapsed() / 1e9;
@@ -140,7 +140,7 @@ void runListsBench(int rows)
             Result<lists::ListData> data =
                 lists::openListData(kind, dir.path(), QStringLiteral("2"), QStringLiteral("der_KPS"));
             check(data.status(), "the list's data");
-            auto doc = lists::makeListDocument(kind, *data->results,
+            auto doc = lists::makeListDocument(kind, *data,
                                                  lists::listTexts(kind, services.state, QStringLiteral("Toplam Puan")),
                                                  dir.path(), [] { return false; });
             check(doc.status(), "the list's document");

@@ -46,6 +46,15 @@ constexpr MenuButton kSingleCourseButtons[] = {
     {u"Command20", u"&Kapat", 4080, 960, Action::Close, ListId::ListeD},
 };
 
+// The busy pointer for as long as it lives.
+class BusyPointer {
+public:
+    BusyPointer() { ui().setBusy(true); }
+    ~BusyPointer() { ui().setBusy(false); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
 QRect twipsRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));
@@ -127,13 +136,12 @@ void ListMenuFrame::setOrder()
 
 void ListMenuFrame::showList(ListId id)
 {
-    // The single-course buttons show the busy pointer while the viewer loads; the viewer
-    // restores it at the end of its load, the button when the window was open already.
-    const bool busy = mode_ == ExamMode::Single;
-    if (busy)
-        ui().setBusy(true);
+    // The single-course buttons show the busy pointer while the viewer loads, on every way
+    // out of the load.
+    std::optional<BusyPointer> busy;
+    if (mode_ == ExamMode::Single)
+        busy.emplace();
     setOrder();
-    const bool wasOpen = ListViewerWindow::openWindow(id) != nullptr;
     ListRequest request;
     request.programFolder = services_.programFolder();
     request.state = &services_.examState();
@@ -142,8 +150,6 @@ void ListMenuFrame::showList(ListId id)
     request.logoOnLists = [services] { return services->settings().logoOnLists; };
     request.fileDialog = &services_.fileDialog();
     ListViewerWindow::showList(id, request);
-    if (busy && wasOpen)
-        ui().setBusy(false);
 }
 
 void ListMenuFrame::Command9_Click()

@@ -279,6 +279,10 @@ Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString
         if (i > 0 && !pdf.newPage())
             writeFailed = true;
         paintPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target, fonts);
+        if (const Status whole = document.status(); !whole.ok()) {
+            painter.end();
+            return whole;
+        }
         if (progress && !progress(i + 1)) {
             painter.end();
             return Status::failure(

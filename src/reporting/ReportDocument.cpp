@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
+#include <exception>
 
 namespace tezra::reporting {
 
@@ -38,6 +40,13 @@ bool sameGroupValue(const QVariant &a, const QVariant &b)
     if (isNumber(a) && isNumber(b))
         return a.toDouble() == b.toDouble();
     return withoutTrailingBlanks(a.toString()) == withoutTrailingBlanks(b.toString());
+}
+
+QString hookFailure(const QString &definition, const QString &hook, const QString &what)
+{
+    return QStringLiteral("%1 raporu hazırlanamadı: %2 bölüm yordamı hata verdi%3.\r"
+                          "Rapor eksik olacağı için açılmadı; programı yeniden başlatıp tekrar deneyin.")
+        .arg(definition, hook, what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what));
 }
 
 } // namespace
@@ -109,11 +118,41 @@ int ReportDocument::pageCount()
 
 std::optional<double> ReportDocument::average(const QString &itemName)
 {
-    paginate();
+    computeAverages();
     const Item *item = namedItems_.value(itemName);
     if (!item || item->kind != ItemKind::Average)
         return std::nullopt;
     return averageOfField(item->field);
+}
+
+void ReportDocument::computeAverages()
+{
+    if (averaged_)
+        return;
+    averaged_ = true;
+    if (averages_.empty())
+        return;
+    std::vector<int> columns;
+    for (const AverageSum &a : averages_)
+        columns.push_back(a.column);
+    const Status read = rows_->visitRows(columns, [this](const std::vector<QVariant> &values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (!v.isNull() && v.isValid()) {
+                averages_[i].sum += isNumber(v) ? v.toDouble() : v.toString().toDouble();
+                ++averages_[i].count;
+            }
+        }
+    });
+    if (!read.ok() && failure_.ok())
+        failure_ = read;
+}
+
+Status ReportDocument::status() const
+{
+    if (!failure_.ok())
+        return failure_;
+    return rows_->readStatus();
 }
 
 std::optional<double> ReportDocument::averageOfField(const QString &field) const
@@ -291,6 +330,11 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     }
 
     const int bodyBottom = setup.paperHeight() - setup.marginBottom - def_.pageFooter.height;
+    // Rows without groups, of a detail band that starts and ends no rule, follow each other
+    // by arithmetic alone.
+    const int detail = def_.detail.height;
+    const bool detailAlone = groups == 0 && detail > 0 && !rulesFrom_.contains(&def_.detail) &&
+                             !rulesTo_.contains(&def_.detail);
     while (tokenAt(c, token)) {
         int need = token.section->height;
         if (c.phase == Phase::Headers) {
@@ -307,16 +351,15 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         progress = progress || token.section->height > 0;
         if (token.row >= 0)
             lastRow = token.row;
-        if (!page && c.phase == Phase::Detail) {
-            for (AverageSum &a : averages_) {
-                const QVariant v = rows_->value(token.row, a.column);
-                if (!v.isNull() && v.isValid()) {
-                    a.sum += isNumber(v) ? v.toDouble() : v.toString().toDouble();
-                    ++a.count;
-                }
-            }
-        }
         c = next(c);
+        // Measuring only: the rows that still fit under a detail band of its own height,
+        // stepped over at once (what the loop would do row by row).
+        if (!page && detailAlone && c.phase == Phase::Detail && progress && y + detail <= bodyBottom) {
+            const int rows = std::min(rows_->rowCount() - c.row, (bodyBottom - y) / detail);
+            y += rows * detail;
+            lastRow = c.row + rows - 1;
+            c = next(Cursor{Phase::Detail, lastRow, 0});
+        }
     }
 
     place(def_.pageFooter, bodyBottom, lastRow);
@@ -333,7 +376,7 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
 }
 
 QString ReportDocument::itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
-                                 bool &number) const
+                                 bool &number)
 {
     number = false;
     const auto columnOf = [this](const QString &field) { return columns_.value(folded(field), -1); };
@@ -364,6 +407,7 @@ QString ReportDocument::itemText(const Item &item, int row, int pageNumber, cons
         return out;
     }
     case ItemKind::Average: {
+        computeAverages();
         const std::optional<double> average = averageOfField(item.field);
         return average ? formatNumber(*average, item.decimals) : QString();
     }
@@ -416,11 +460,20 @@ void ReportDocument::emitSection(Placement &p, const Section &section, int y, in
     HookContext context(*this, namedItems_, p.pageNumber);
     if (!section.hook.isEmpty()) {
         if (const SectionHook *hook = hooks_.find(section.hook)) {
-            // A routine that fails leaves the section as it stands.
+            // A routine that fails leaves the section as it stands, and the report is not
+            // to be shown or written.
+            QString what;
+            bool failed = false;
             try {
                 (*hook)(context);
+            } catch (const std::exception &e) {
+                failed = true;
+                what = QString::fromLocal8Bit(e.what());
             } catch (...) {
+                failed = true;
             }
+            if (failed && failure_.ok())
+                failure_ = Status::failure(hookFailure(def_.name, section.hook, what));
         }
     }
     const int left = def_.page.marginLeft;

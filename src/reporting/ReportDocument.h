@@ -43,9 +43,11 @@ struct ReportPage {
 };
 
 // A report ready to show: a definition, its rows and the texts the program sets. The pages
-// are counted in one pass over the rows (which also works out the averages) the first time
-// they are needed; a page's boxes are laid out only when that page is asked for, so a list
-// of 100,000 rows never holds its 2,500 pages at once.
+// are counted the first time they are needed, by arithmetic over the band heights: no row is
+// read to count them, and a run of rows that fills a page is stepped over at once. A page's
+// boxes are laid out, and its rows read, only when that page is asked for, so a list of
+// 1,000,000 rows never holds its pages or its rows at once. The averages are worked out
+// apart, in one pass over the rows, the first time an average is printed or asked for.
 //
 // Page rules: the report header prints once, above the first page header; the page header
 // and the page footer print on every page; a group header moves to the next page when it
@@ -78,6 +80,11 @@ public:
     ReportPage page(int index);
     // The value of an average item, by name: none when no row holds a value.
     std::optional<double> average(const QString &itemName);
+    // Why the report cannot be shown whole: a section routine that failed while a page was
+    // laid out (the message names the definition and the routine), or rows that could not be
+    // read. Success otherwise. A viewer and the PDF writer ask after laying out pages; a page
+    // laid out after a failure may lack what failed.
+    Status status() const;
     // How many pages have been laid out so far (the count of calls of page() that had to lay
     // out), for tests and benchmarks of laziness.
     int pagesLaidOut() const { return pagesLaidOut_; }
@@ -106,15 +113,17 @@ private:
 
     void paginate();
     // Places one page from `start`; with `page` it also lays out its boxes, without it it
-    // sums the averages of the rows it passes. Returns where the next page starts.
+    // only measures the bands. Returns where the next page starts.
     PageStart placePage(const PageStart &start, int pageNumber, ReportPage *page);
+    // Sums the averages over every row, once.
+    void computeAverages();
     bool tokenAt(const Cursor &c, Token &token) const;
     Cursor next(const Cursor &c) const;
     int changeLevel(int row) const;
     const Section *sectionOf(const SectionRef &ref) const;
     void emitSection(Placement &p, const Section &section, int y, int row);
     QString itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
-                     bool &number) const;
+                     bool &number);
 
     ReportDefinition def_;
     std::shared_ptr<const RowSource> rows_;
@@ -139,6 +148,8 @@ private:
     };
     QHash<QString, int> averageOf_;
     std::vector<AverageSum> averages_;
+    bool averaged_ = false;
+    Status failure_;
     std::optional<double> averageOfField(const QString &field) const;
     int pagesLaidOut_ = 0;
     // The pages laid out last, so that a preview painting one page again does not lay it
