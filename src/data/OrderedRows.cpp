@@ -169,11 +169,64 @@ Result<FieldColumns> OrderedRows::read(int first, int count)
 
 Status OrderedRows::scan(const std::vector<int> &columns, const std::function<void(const FieldColumns &)> &visit)
 {
-    if (!engineIndex_)
-        recordset_->setWholeTableReads(true);
-    Status s = engineIndex_ ? readEngine(columns, 0, rows_, visit) : readRecordset(columns, 0, rows_, visit);
-    recordset_->setWholeTableReads(false);
-    return s;
+    detail::Connection &c = *detail::Connection::of(*db_);
+    detail::ReadScope scope(c);
+    if (Status s = stillCounted(); !s)
+        return s;
+    // The rows themselves, in stored order: one pass over the file, read front to back.
+    QString error;
+    sqlite3_stmt *stmt = c.statement(selectOf(columns) + QStringLiteral(" FROM %1 NOT INDEXED").arg(quoted(recordset_->tableName())),
+                                     &error);
+    if (!stmt)
+        return Status::failure(error);
+    sql::StatementReset reset(stmt);
+    return step(stmt, columns, rows_, visit);
+}
+
+QString OrderedRows::selectOf(const std::vector<int> &columns) const
+{
+    QString select = QStringLiteral("SELECT rowid");
+    for (int column : columns)
+        select += QStringLiteral(", ") + quoted(fields_[column]);
+    return select;
+}
+
+Status OrderedRows::step(sqlite3_stmt *stmt, const std::vector<int> &columns, int count,
+                         const std::function<void(const FieldColumns &)> &visit)
+{
+    const int capacity = std::max(1, std::min(count, kScanBlock));
+    FieldColumns block = emptyBlock(columns, capacity);
+    int row = 0;
+    int read = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            FieldColumn &column = block.columns[i];
+            const int at = int(i) + 1;
+            const int type = sqlite3_column_type(stmt, at);
+            if (!column.text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+                column.present[std::size_t(row)] = true;
+                column.numbers[std::size_t(row)] = sqlite3_column_double(stmt, at);
+            } else if (type != SQLITE_NULL) {
+                put(column, row, sql::column(stmt, at));
+            }
+        }
+        ++read;
+        if (++row == capacity) {
+            visit(block);
+            block = emptyBlock(columns, capacity);
+            row = 0;
+        }
+    }
+    if (rc != SQLITE_DONE)
+        return Status::failure(detail::Connection::of(*db_)->lastError());
+    if (read != count)
+        return Status::failure(changedMessage());
+    if (row > 0) {
+        resize(block, row);
+        visit(block);
+    }
+    return Status::success();
 }
 
 Status OrderedRows::readEngine(const std::vector<int> &columns, int first, int count,
@@ -183,40 +236,14 @@ Status OrderedRows::readEngine(const std::vector<int> &columns, int first, int c
     detail::ReadScope scope(c);
     if (Status s = stillCounted(); !s)
         return s;
-    QString select = QStringLiteral("SELECT rowid");
-    for (int column : columns)
-        select += QStringLiteral(", ") + quoted(fields_[column]);
     QString error;
-    sqlite3_stmt *stmt = c.statement(select + from_ + QStringLiteral(" LIMIT ? OFFSET ?"), &error);
+    sqlite3_stmt *stmt = c.statement(selectOf(columns) + from_ + QStringLiteral(" LIMIT ? OFFSET ?"), &error);
     if (!stmt)
         return Status::failure(error);
     sql::StatementReset reset(stmt);
     sqlite3_bind_int64(stmt, 1, count);
     sqlite3_bind_int64(stmt, 2, first);
-    const int capacity = std::min(count, kScanBlock);
-    FieldColumns block = emptyBlock(columns, capacity);
-    int row = 0;
-    int read = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            put(block.columns[i], row, sql::column(stmt, int(i) + 1));
-        ++read;
-        if (++row == capacity) {
-            visit(block);
-            block = emptyBlock(columns, capacity);
-            row = 0;
-        }
-    }
-    if (rc != SQLITE_DONE)
-        return Status::failure(c.lastError());
-    if (read != count)
-        return Status::failure(changedMessage());
-    if (row > 0) {
-        resize(block, row);
-        visit(block);
-    }
-    return Status::success();
+    return step(stmt, columns, count, visit);
 }
 
 Status OrderedRows::readRecordset(const std::vector<int> &columns, int first, int count,

@@ -47,8 +47,10 @@ public:
     // field. Fails with the engine's message when a row cannot be read, and when the table
     // no longer holds the rows counted at the opening.
     Result<FieldColumns> read(int first, int count);
-    // Every row in order, handed to `visit` a block of rows at a time and kept nowhere;
-    // `columns` are columns of fields(). The same failures as read().
+    // Every row in stored order (one pass front to back over the file, the fastest way through
+    // every row: for what does not depend on the order, such as a sum), handed to `visit` a
+    // block of rows at a time and kept nowhere; `columns` are columns of fields(). The same
+    // failures as read().
     Status scan(const std::vector<int> &columns, const std::function<void(const FieldColumns &)> &visit);
 
     // The message of a table that no longer holds the rows counted when it was opened.
@@ -61,6 +63,10 @@ private:
                       const std::function<void(const FieldColumns &)> &visit);
     Status readRecordset(const std::vector<int> &columns, int first, int count,
                          const std::function<void(const FieldColumns &)> &visit);
+    QString selectOf(const std::vector<int> &columns) const;
+    // Steps a statement of rowid and `columns` through its `count` rows, in blocks.
+    Status step(sqlite3_stmt *stmt, const std::vector<int> &columns, int count,
+                const std::function<void(const FieldColumns &)> &visit);
     FieldColumns emptyBlock(const std::vector<int> &columns, int capacity) const;
 
     Database *db_ = nullptr;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <exception>
 
 namespace tezra::reporting {
@@ -77,7 +78,8 @@ ReportDocument::ReportDocument(ReportDefinition definition, std::shared_ptr<cons
                 const QString key = folded(item.field);
                 if (!averageOf_.contains(key)) {
                     averageOf_.insert(key, int(averages_.size()));
-                    averages_.push_back({columns_.value(key, -1), 0.0, 0});
+                    averages_.push_back({});
+                    averages_.back().column = columns_.value(key, -1);
                 }
             }
             if (item.kind == ItemKind::Rule) {
@@ -139,7 +141,7 @@ void ReportDocument::computeAverages()
         for (std::size_t i = 0; i < values.size(); ++i) {
             const QVariant &v = values[i];
             if (!v.isNull() && v.isValid()) {
-                averages_[i].sum += isNumber(v) ? v.toDouble() : v.toString().toDouble();
+                averages_[i].add(isNumber(v) ? v.toDouble() : v.toString().toDouble());
                 ++averages_[i].count;
             }
         }
@@ -161,7 +163,57 @@ std::optional<double> ReportDocument::averageOfField(const QString &field) const
     if (it == averageOf_.constEnd() || averages_[std::size_t(*it)].count == 0)
         return std::nullopt;
     const AverageSum &a = averages_[std::size_t(*it)];
-    return a.sum / double(a.count);
+    return a.sum() / double(a.count);
+}
+
+// Adds x to partial sums that do not overlap (their exact total is the exact sum so far).
+void ReportDocument::AverageSum::add(double x)
+{
+    if (!std::isfinite(x)) {
+        special += x;
+        hasSpecial = true;
+        return;
+    }
+    std::size_t kept = 0;
+    for (double y : partials) {
+        if (std::fabs(x) < std::fabs(y))
+            std::swap(x, y);
+        const double high = x + y;
+        const double low = y - (high - x);
+        if (low != 0.0)
+            partials[kept++] = low;
+        x = high;
+    }
+    partials.resize(kept);
+    partials.push_back(x);
+}
+
+// The exact total of the partial sums, rounded once to the nearest double (halves to even).
+double ReportDocument::AverageSum::sum() const
+{
+    if (hasSpecial)
+        return special;
+    std::size_t n = partials.size();
+    if (n == 0)
+        return 0.0;
+    double high = partials[--n];
+    double low = 0.0;
+    while (n > 0) {
+        const double x = high;
+        const double y = partials[--n];
+        high = x + y;
+        low = y - (high - x);
+        if (low != 0.0)
+            break;
+    }
+    // The rounding of high + low, with what lies below them deciding a tie.
+    if (n > 0 && ((low < 0 && partials[n - 1] < 0) || (low > 0 && partials[n - 1] > 0))) {
+        const double y = low * 2;
+        const double x = high + y;
+        if (y == x - high)
+            high = x;
+    }
+    return high;
 }
 
 ReportPage ReportDocument::page(int index)

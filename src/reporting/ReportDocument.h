@@ -47,7 +47,9 @@ struct ReportPage {
 // read to count them, and a run of rows that fills a page is stepped over at once. A page's
 // boxes are laid out, and its rows read, only when that page is asked for, so a list of
 // 1,000,000 rows never holds its pages or its rows at once. The averages are worked out
-// apart, in one pass over the rows, the first time an average is printed or asked for.
+// apart, in one pass over the rows in whatever order the rows read fastest, the first time
+// an average is printed or asked for: the exact sum of the values, rounded once, over their
+// count.
 //
 // Page rules: the report header prints once, above the first page header; the page header
 // and the page footer print on every page; a group header moves to the next page when it
@@ -140,11 +142,17 @@ private:
     bool paginated_ = false;
     std::vector<PageStart> pages_;
     // Averages by field: the field's place (by folded name) in the sums, and per place the
-    // column and the sum and count of the rows that hold a value.
+    // column and the sum and count of the rows that hold a value. The sum is exact (kept as
+    // partial sums that do not overlap, rounded once at the end), so it does not depend on
+    // the order the rows are read in; infinite and undefined values are summed apart.
     struct AverageSum {
         int column = -1;
-        double sum = 0;
+        std::vector<double> partials;
+        double special = 0;
+        bool hasSpecial = false;
         qint64 count = 0;
+        void add(double x);
+        double sum() const;
     };
     QHash<QString, int> averageOf_;
     std::vector<AverageSum> averages_;

@@ -22,10 +22,11 @@ public:
     virtual int column(const QString &field) const = 0;
     // The value of a row's column; a null QVariant for an empty value.
     virtual QVariant value(int row, int column) const = 0;
-    // Hands every row's values of the columns given, in print order, to `visit` (one value
-    // per column, in the order given; a column of -1 gives an empty value). This one asks
-    // value() row by row; a source that reads its rows on demand reads them in one pass and
-    // keeps none.
+    // Hands every row's values of the columns given to `visit` (one value per column, in the
+    // order given; a column of -1 gives an empty value), in whatever order the source reads
+    // fastest: for what does not depend on the order, such as a sum. This one asks value()
+    // row by row in print order; a source that reads its rows on demand reads them in one
+    // pass in stored order and keeps none.
     virtual Status visitRows(const std::vector<int> &columns,
                              const std::function<void(const std::vector<QVariant> &)> &visit) const
     {
