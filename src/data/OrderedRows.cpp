@@ -51,16 +51,23 @@ QString OrderedRows::changedMessage()
 Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QString &table, const QString &indexName,
                                                        const QStringList &fields)
 {
-    Result<std::unique_ptr<Recordset>> opened = db.openTable(table);
-    if (!opened)
-        return opened.status();
+    // The definition only: a recordset opened now would list every row in table order.
+    Result<TableDef> read = db.tableDef(table);
+    if (!read)
+        return read.status();
     std::unique_ptr<OrderedRows> rows(new OrderedRows);
     rows->db_ = &db;
-    rows->recordset_ = opened.take();
-    Recordset &rs = *rows->recordset_;
-    const TableDef &def = rs.definition();
+    rows->def_ = read.take();
+    const TableDef &def = rows->def_;
+    const auto fieldPosition = [&def](const QString &name) {
+        for (int i = 0; i < def.fields.size(); ++i) {
+            if (def.fields.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
     for (const QString &field : fields) {
-        const int position = rs.fieldPosition(field);
+        const int position = fieldPosition(field);
         if (position < 0 || std::find(rows->positions_.begin(), rows->positions_.end(), position) != rows->positions_.end())
             continue;
         rows->positions_.push_back(position);
@@ -74,7 +81,7 @@ Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QStri
         if (!index)
             return Result<std::unique_ptr<OrderedRows>>::failure(QStringLiteral("%1 dizini bulunamadı").arg(indexName));
         for (const QString &f : index->fields) {
-            const int position = rs.fieldPosition(f);
+            const int position = fieldPosition(f);
             if (position < 0)
                 return Result<std::unique_ptr<OrderedRows>>::failure(QStringLiteral("%1 alanı bulunamadı").arg(f));
             numbers = numbers && def.fields.at(position).type != FieldType::Text;
@@ -99,6 +106,11 @@ Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QStri
         rows->rows_ = int(sqlite3_column_int64(stmt, 0));
         rows->stamp_ = c.changeStamp(c.tableState(def.name));
     } else {
+        Result<std::unique_ptr<Recordset>> opened = db.openTable(def.name);
+        if (!opened)
+            return opened.status();
+        rows->recordset_ = opened.take();
+        Recordset &rs = *rows->recordset_;
         if (Status s = rs.setIndex(indexName); !s)
             return s;
         rs.setWholeTableReads(false);
@@ -113,7 +125,7 @@ Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QStri
 FieldColumns OrderedRows::emptyBlock(const std::vector<int> &columns, int capacity) const
 {
     FieldColumns block;
-    const TableDef &def = recordset_->definition();
+    const TableDef &def = def_;
     for (int column : columns) {
         FieldColumn c;
         c.position = positions_[std::size_t(column)];
@@ -134,11 +146,11 @@ Status OrderedRows::stillCounted()
         return *count == rows_ ? Status::success() : Status::failure(changedMessage());
     }
     detail::Connection &c = *detail::Connection::of(*db_);
-    const detail::ChangeStamp now = c.changeStamp(c.tableState(recordset_->tableName()));
+    const detail::ChangeStamp now = c.changeStamp(c.tableState(def_.name));
     if (now == stamp_)
         return Status::success();
     QString error;
-    sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(recordset_->tableName())), &error);
+    sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def_.name)), &error);
     if (!stmt)
         return Status::failure(error);
     sql::StatementReset reset(stmt);
@@ -175,7 +187,7 @@ Status OrderedRows::scan(const std::vector<int> &columns, const std::function<vo
         return s;
     // The rows themselves, in stored order: one pass over the file, read front to back.
     QString error;
-    sqlite3_stmt *stmt = c.statement(selectOf(columns) + QStringLiteral(" FROM %1 NOT INDEXED").arg(quoted(recordset_->tableName())),
+    sqlite3_stmt *stmt = c.statement(selectOf(columns) + QStringLiteral(" FROM %1 NOT INDEXED").arg(quoted(def_.name)),
                                      &error);
     if (!stmt)
         return Status::failure(error);

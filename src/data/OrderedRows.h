@@ -39,7 +39,7 @@ public:
     int rowCount() const { return rows_; }
     // The fields read, in the order of the columns of a read, as the table spells them.
     const QStringList &fields() const { return fields_; }
-    const TableDef &definition() const { return recordset_->definition(); }
+    const TableDef &definition() const { return def_; }
     // Whether the order is read through the engine's index (else through a recordset).
     bool readsEngineIndex() const { return engineIndex_; }
 
@@ -70,7 +70,8 @@ private:
     FieldColumns emptyBlock(const std::vector<int> &columns, int capacity) const;
 
     Database *db_ = nullptr;
-    std::unique_ptr<Recordset> recordset_; // also the definition and the change stamp
+    TableDef def_;
+    std::unique_ptr<Recordset> recordset_; // any order but an engine index's
     QStringList fields_;
     std::vector<int> positions_;  // of fields_ in the table
     bool engineIndex_ = false;

@@ -2,7 +2,6 @@
 
 #include "data/ResultsTable.h"
 #include "services/DataStore.h"
-#include "services/OwnConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,11 +15,14 @@ QString unreadableMessage(const QString &databasePath, const QString &reason)
         .arg(QDir::toNativeSeparators(databasePath), reason);
 }
 
-data::Recordset &ListData::orderedResults()
+data::Recordset *ListData::orderedResults()
 {
-    if (results->index().compare(sortIndex, Qt::CaseInsensitive) != 0)
-        results->setIndex(sortIndex).ignore();
-    return *results;
+    if (!results_ && db) {
+        Result<std::unique_ptr<data::Recordset>> opened = db->openTable(resultsTable);
+        if (opened && (*opened)->setIndex(sortIndex).ok())
+            results_ = opened.take();
+    }
+    return results_.get();
 }
 
 Result<ListData> openListData(const ListKind &kind, const QString &programFolder, const QString &examNo,
@@ -36,21 +38,21 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     const auto unreadable = [&file](const QString &reason) {
         return Result<ListData>::failure(unreadableMessage(file, reason));
     };
-    // In stored order: the order of the index is read page by page by the list itself.
-    OwnTable results = openOwnTable(programFolder, kind.mode, data::resultsTableName(examNo), std::nullopt);
-    if (!results.ok()) {
-        // A missing database, or one without the exam's table, holds no evaluation; one that
-        // is there but cannot be read is damaged, which evaluating again would not mend.
-        const bool missing = results.gap == OwnTable::Gap::NoTable ||
-                             (results.gap == OwnTable::Gap::Database && !QFileInfo::exists(file));
-        return missing ? refused() : unreadable(results.reason);
-    }
-    if (!results.table->definition().findIndex(*sortIndex))
-        return refused();
+    // A missing database, or one without the exam's table, holds no evaluation; one that is
+    // there but cannot be read is damaged, which evaluating again would not mend. Only the
+    // table's definition is read: a recordset opened now would list every row.
+    Result<std::unique_ptr<data::Database>> db = data::Database::open(file);
+    if (!db)
+        return QFileInfo::exists(file) ? unreadable(db.message()) : refused();
     ListData out;
-    out.db = std::move(results.db);
-    out.results = std::move(results.table);
+    out.db = db.take();
+    out.resultsTable = data::resultsTableName(examNo);
     out.sortIndex = *sortIndex;
+    Result<data::TableDef> results = out.db->tableDef(out.resultsTable);
+    if (!results)
+        return out.db->hasTable(out.resultsTable) ? unreadable(results.message()) : refused();
+    if (!results->findIndex(*sortIndex))
+        return refused();
     if (kind.mode == ExamMode::Multi) {
         const QString table = QStringLiteral("gruplar");
         Result<std::unique_ptr<data::Recordset>> groups = out.db->openTable(table);

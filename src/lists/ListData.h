@@ -13,19 +13,23 @@
 namespace tezra::lists {
 
 // What a viewer opens for its list: a connection of its own to the database of the list's
-// mode, the exam's results table and the name of the index that orders it, and, for the
-// multi-course lists, the group-code table in the order of E_Grno. The results table is
-// opened in stored order: the list reads its pages through a reader of its own in the index's
-// order (makeListDocument), and orderedResults() makes the recordset's order only for whoever
-// walks it. The recordsets close with the connection.
+// mode, the name of the exam's results table and of the index that orders it, and, for the
+// multi-course lists, the group-code table in the order of E_Grno. The list reads its pages
+// through a reader of its own in the index's order (makeListDocument); no recordset lists the
+// results' rows unless orderedResults() is asked for. The recordsets close with the
+// connection.
 struct ListData {
     std::unique_ptr<data::Database> db;
-    std::unique_ptr<data::Recordset> results;
-    std::unique_ptr<data::Recordset> groups;
+    QString resultsTable;
     QString sortIndex;
+    std::unique_ptr<data::Recordset> groups;
 
-    // The results recordset in the list's order (made the first time it is asked for).
-    data::Recordset &orderedResults();
+    // A recordset of the results in the list's order, opened the first time it is asked
+    // for (tests and tools walk it); nullptr when it cannot be opened.
+    data::Recordset *orderedResults();
+
+private:
+    std::unique_ptr<data::Recordset> results_;
 };
 
 // Opens the data of a list of the exam with the given number, taken exactly as held (the

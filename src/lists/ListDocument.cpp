@@ -18,7 +18,7 @@ Result<std::unique_ptr<reporting::ReportDocument>> makeListDocument(const ListKi
     if (!definition)
         return definition.status();
     Result<std::unique_ptr<data::OrderedRows>> rows =
-        data::OrderedRows::open(*data.db, data.results->tableName(), data.sortIndex, definition->fieldNames());
+        data::OrderedRows::open(*data.db, data.resultsTable, data.sortIndex, definition->fieldNames());
     if (!rows)
         return rows.status();
     // A page whose rows cannot be read is told like a database that cannot be opened.

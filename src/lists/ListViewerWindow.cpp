@@ -35,7 +35,7 @@ ListViewerWindow::~ListViewerWindow() = default;
 
 data::Recordset *ListViewerWindow::results() const
 {
-    return &data_->orderedResults();
+    return data_->orderedResults();
 }
 
 QString ListViewerWindow::text(const QString &objectName) const

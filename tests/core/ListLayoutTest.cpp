@@ -276,7 +276,7 @@ TEST_F(ListLayoutTest, TheSingleCourseListsInEachOrderWithTheirPageNumbers)
                 Result<ListData> data = openListData(listKind(id), program.folder(), QStringLiteral("5"), index);
                 ASSERT_TRUE(data.ok());
                 order.clear();
-                data::Recordset &rs = data->orderedResults();
+                data::Recordset &rs = *data->orderedResults();
                 for (Status s = rs.moveFirst(); s.ok() && !rs.eof(); s = rs.moveNext()) {
                     for (int i = 0; i < students.size(); ++i) {
                         if (students[i].number == rs.value(QStringLiteral("E_Grno")).toString())

@@ -119,7 +119,7 @@ TEST_F(ListPagingTest, EveryListLaidOutPageByPageEqualsItsWholeLayout)
                 ASSERT_NE(paged, nullptr) << label;
                 EXPECT_EQ(paged->rowCount(), n) << label;
 
-                auto rows = RecordsetRows::read(data->orderedResults(), definition.fieldNames());
+                auto rows = RecordsetRows::read(*data->orderedResults(), definition.fieldNames());
                 ASSERT_TRUE(rows.ok()) << label;
                 ReportDocument whole(definitionOf(kind), rows.take(), listHooks(program.folder(), {}));
                 for (const auto &[object, text] : texts)

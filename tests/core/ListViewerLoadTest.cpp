@@ -232,7 +232,7 @@ TEST_F(ListDataTest, TheRowsComeInTheOrderOfTheChosenIndex)
         ASSERT_TRUE(data.ok()) << c.index.toStdString();
         const QString field = c.index == QStringLiteral("E_DERNO") ? QStringLiteral("E_DERNO") : QStringLiteral("E_Grno");
         QStringList got;
-        for (const QString &n : test::columnTexts(data->orderedResults(), field))
+        for (const QString &n : test::columnTexts(*data->orderedResults(), field))
             got.append(n.trimmed());
         EXPECT_EQ(got.join(u' '), QLatin1String(c.numbers)) << c.index.toStdString();
         EXPECT_EQ(data->groups != nullptr, listKind(c.list).mode == ExamMode::Multi);
@@ -293,8 +293,8 @@ TEST_F(ListDataTest, EachListHasAConnectionOfItsOwn)
         Result<ListData> b = open(ListId::TamListe, QStringLiteral("12  "), QStringLiteral("E_Adi"));
         ASSERT_TRUE(a.ok() && b.ok());
         EXPECT_EQ(data::Database::openConnectionCount(file), before + 2);
-        EXPECT_EQ(a->orderedResults().index(), QStringLiteral("der_KPS"));
-        EXPECT_EQ(b->orderedResults().index(), QStringLiteral("E_Adi"));
+        EXPECT_EQ(a->orderedResults()->index(), QStringLiteral("der_KPS"));
+        EXPECT_EQ(b->orderedResults()->index(), QStringLiteral("E_Adi"));
     }
     EXPECT_EQ(data::Database::openConnectionCount(file), before);
 }
