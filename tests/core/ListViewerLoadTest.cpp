@@ -136,6 +136,20 @@ TEST(ListTexts, CourseNamesAndCountsOfEachList)
     }
 }
 
+TEST(ListTexts, TheMultiCourseListsNameTheirOwnFirstCourseAfterASingleCourseExamWasChosen)
+{
+    // The multi-course exam was chosen with ANATOMİ as its course 1; the single-course exam
+    // chosen after it names the shared first course KİMYA.
+    CurrentExamState s = test::listExamState(QStringLiteral("12"), QStringLiteral("5"));
+    s.setCourse(1, {QStringLiteral("ANATOMİ"), 20});
+    s.firstCourseName = QStringLiteral("KİMYA");
+    for (ListId id : {ListId::GYGKListe, ListId::TamListe, ListId::TamListe2, ListId::TamListe3, ListId::TamListe4})
+        EXPECT_EQ(textOf(listTexts(listKind(id), s, QString()), QStringLiteral("Text6")), QStringLiteral("ANATOMİ"))
+            << QString::fromUtf16(listKind(id).definitionName).toStdString();
+    for (ListId id : {ListId::ListeD, ListId::ListeDNo})
+        EXPECT_EQ(textOf(listTexts(listKind(id), s, QString()), QStringLiteral("Text17")), QStringLiteral("KİMYA"));
+}
+
 TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
@@ -275,6 +289,24 @@ TEST_F(ListDataTest, TheMultiCourseListsNeedTheGroupCodeTable)
     EXPECT_EQ(open(ListId::GYGKListe, QStringLiteral("12  "), QStringLiteral("der_KPS")).message(),
               notEvaluatedMessage());
     EXPECT_TRUE(open(ListId::ListeD, QStringLiteral("5"), QStringLiteral("E_Adi")).ok());
+}
+
+TEST_F(ListDataTest, ADamagedDatabaseIsToldAsUnreadableNotAsNotEvaluated)
+{
+    // The file's first page (the list of its tables) is overwritten: the database opens as
+    // no database at all.
+    {
+        QFile f(program.path(files::singleDatabase));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(16, '\x5a')), 16);
+    }
+    Result<ListData> single = open(ListId::ListeD, QStringLiteral("5"), QStringLiteral("E_Adi"));
+    ASSERT_FALSE(single.ok());
+    EXPECT_NE(single.message(), notEvaluatedMessage());
+    EXPECT_TRUE(single.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: "))) << single.message().toStdString();
+    EXPECT_TRUE(single.message().contains(QDir::toNativeSeparators(program.path(files::singleDatabase))));
+    // A table that is not there still means the exam was not evaluated.
+    EXPECT_EQ(open(ListId::GYGKListe, QStringLiteral("13"), QStringLiteral("der_KPS")).message(), notEvaluatedMessage());
 }
 
 TEST_F(ListDataTest, AMissingDatabaseIsRefused)
