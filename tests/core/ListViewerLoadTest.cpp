@@ -2,6 +2,7 @@
 // data with its refusals.
 #include "lists/ListCatalogue.h"
 #include "lists/ListData.h"
+#include "lists/ListDocument.h"
 #include "lists/ListFigures.h"
 #include "lists/ListSortOrder.h"
 #include "support/DataFixture.h"
@@ -307,6 +308,31 @@ TEST_F(ListDataTest, ADamagedDatabaseIsToldAsUnreadableNotAsNotEvaluated)
     EXPECT_TRUE(single.message().contains(QDir::toNativeSeparators(program.path(files::singleDatabase))));
     // A table that is not there still means the exam was not evaluated.
     EXPECT_EQ(open(ListId::GYGKListe, QStringLiteral("13"), QStringLiteral("der_KPS")).message(), notEvaluatedMessage());
+}
+
+TEST_F(ListDataTest, APageWhoseRowsCannotBeReadIsToldAsAnUnreadableDatabase)
+{
+    // The table's rows are damaged, its indexes are not: the list opens and counts its pages,
+    // and the first page's rows cannot be read.
+    ASSERT_TRUE(test::installReports(program.folder()));
+    ASSERT_TRUE(test::damageTable(program.path(files::multiDatabase), "oss12  "));
+    const CurrentExamState state = test::listExamState(QStringLiteral("12  "));
+    for (const QString &index : {QStringLiteral("der_KPS"), QStringLiteral("E_Adi")}) {
+        Result<ListData> data = open(ListId::GYGKListe, QStringLiteral("12  "), index);
+        ASSERT_TRUE(data.ok()) << data.message().toStdString();
+        const ListKind &kind = listKind(ListId::GYGKListe);
+        auto doc = makeListDocument(kind, *data, listTexts(kind, state, QString()), program.folder(), {});
+        if (!doc) {
+            EXPECT_TRUE(doc.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: "))) << doc.message().toStdString();
+            continue;
+        }
+        (*doc)->page(0);
+        const Status s = (*doc)->status();
+        ASSERT_FALSE(s.ok()) << index.toStdString();
+        EXPECT_TRUE(s.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: ") +
+                                           QDir::toNativeSeparators(program.path(files::multiDatabase))))
+            << s.message().toStdString();
+    }
 }
 
 TEST_F(ListDataTest, AMissingDatabaseIsRefused)
