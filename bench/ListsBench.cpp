@@ -127,16 +127,21 @@ void runListsBench(int rows)
     request.logoOnLists = [] { return false; };
     request.fileDialog = &services.fileDialog();
 
+    // The list's window, or nullptr with the run marked failed and the messages shown.
+    const auto show = [&interface](const lists::ListRequest &r) {
+        lists::ListViewerWindow *w = lists::ListViewerWindow::showList(lists::ListId::GYGKListe, r);
+        if (!w)
+            fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
+        return w;
+    };
     std::printf("GYGKListe of %d rows: from the button to the first page painted\n", rows);
     std::vector<double> runs;
     for (int run = 1; run <= 5; ++run) {
         QElapsedTimer timer;
         timer.start();
-        lists::ListViewerWindow *w = lists::ListViewerWindow::showList(lists::ListId::GYGKListe, request);
-        if (!w) {
-            fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
+        lists::ListViewerWindow *w = show(request);
+        if (!w)
             return;
-        }
         const QPixmap shown = w->grab(); // paints the page shown, as the screen would
         const double seconds = timer.nsecsElapsed() / 1e9;
         runs.push_back(seconds);
@@ -151,11 +156,9 @@ void runListsBench(int rows)
     std::printf("GYGKListe of %d rows: its last page (with the averages), from the request until painted\n", rows);
     runs.clear();
     for (int run = 1; run <= 5; ++run) {
-        lists::ListViewerWindow *w = lists::ListViewerWindow::showList(lists::ListId::GYGKListe, request);
-        if (!w) {
-            fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
+        lists::ListViewerWindow *w = show(request);
+        if (!w)
             return;
-        }
         w->grab();
         QElapsedTimer timer;
         timer.start();
@@ -178,11 +181,9 @@ void runListsBench(int rows)
         byName.order.ListSortCaption = QStringLiteral("Adı Soyadı");
         QElapsedTimer timer;
         timer.start();
-        lists::ListViewerWindow *w = lists::ListViewerWindow::showList(lists::ListId::GYGKListe, byName);
-        if (!w) {
-            fail(qPrintable(interface.messages.join(QStringLiteral(" | "))));
+        lists::ListViewerWindow *w = show(byName);
+        if (!w)
             return;
-        }
         w->grab();
         const double first = timer.nsecsElapsed() / 1e9;
         timer.restart();

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace tezra::lists {
 namespace {
@@ -44,15 +45,6 @@ constexpr MenuButton kSingleCourseButtons[] = {
     {u"Command22", u"&Liste", 240, 960, Action::List, ListId::ListeD},
     {u"Command37", u"Sadece &Numara Olan Liste", 2160, 960, Action::List, ListId::ListeDNo},
     {u"Command20", u"&Kapat", 4080, 960, Action::Close, ListId::ListeD},
-};
-
-// The busy pointer for as long as it lives.
-class BusyPointer {
-public:
-    BusyPointer() { ui().setBusy(true); }
-    ~BusyPointer() { ui().setBusy(false); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
 QRect twipsRect(int left, int top, int width, int height)
@@ -138,9 +130,13 @@ void ListMenuFrame::showList(ListId id)
 {
     // The single-course buttons show the busy pointer while the viewer loads, on every way
     // out of the load.
-    std::optional<BusyPointer> busy;
-    if (mode_ == ExamMode::Single)
-        busy.emplace();
+    const bool busy = mode_ == ExamMode::Single;
+    if (busy)
+        ui().setBusy(true);
+    const auto restore = qScopeGuard([busy] {
+        if (busy)
+            ui().setBusy(false);
+    });
     setOrder();
     ListRequest request;
     request.programFolder = services_.programFolder();
