@@ -192,6 +192,7 @@ void runListsBench(int rows)
         const double last = timer.nsecsElapsed() / 1e9;
         std::printf("GYGKListe of %d rows by name (Turkish order): first page %.3f s, last page %.3f s\n", rows, first,
                     last);
+        reportPeakMemory(300); // with the list by name open (the order is kept in memory, a key per row)
         lists::ListViewerWindow::closeAll();
     }
 
