@@ -291,11 +291,12 @@ Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString
     for (int i = 0; i < pages && !writeFailed && !checked.failed(); ++i) {
         if (i > 0 && !pdf.newPage())
             writeFailed = true;
-        paintPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target, fonts);
+        const ReportPage page = document.page(i);
         if (const Status whole = document.status(); !whole.ok()) {
             painter.end();
             return whole;
         }
+        paintPage(painter, page, document.pageWidth(), document.pageHeight(), target, fonts);
         if (progress && !progress(i + 1)) {
             painter.end();
             return Status::failure(

@@ -316,9 +316,11 @@ Status ReportViewerWidget::print(QPrinter &printer)
             return Status::failure(QStringLiteral("Rapor yazdırılamadı: yazıcı yeni sayfaya geçemedi.\r"
                                                   "Yazıcıyı denetleyip yeniden deneyin."));
         }
-        paintReportPage(painter, document_->page(page - 1), document_->pageWidth(), document_->pageHeight(), paper);
+        // Laid out before it is painted: a page that cannot be made whole is not printed.
+        const ReportPage laidOut = document_->page(page - 1);
         if (!document_->status().ok())
             break;
+        paintReportPage(painter, laidOut, document_->pageWidth(), document_->pageHeight(), paper);
         ui().processEvents();
     }
     const bool ended = painter.end();
