@@ -306,6 +306,57 @@ ReportDocument::Cursor ReportDocument::next(const Cursor &c) const
     return {Phase::End, 0, 0};
 }
 
+void ReportDocument::closeRule(Placement &p, int id, int bottom)
+{
+    const int top = p.ruleStart[id];
+    p.ruleStart[id] = closedRule;
+    if (!p.page || top == closedRule || bottom <= top)
+        return;
+    const Item &item = *rules_[id].item;
+    ReportBox box;
+    box.kind = ReportBox::Kind::Line;
+    box.name = item.name;
+    box.x = box.x2 = def_.page.marginLeft + item.left;
+    box.y = top;
+    box.y2 = bottom;
+    box.thickness = item.thickness;
+    p.page->boxes.append(box);
+}
+
+void ReportDocument::placeSection(Placement &p, const Section &section, int y, int row)
+{
+    if (const auto it = rulesTo_.constFind(&section); it != rulesTo_.constEnd()) {
+        for (int id : it.value())
+            closeRule(p, id, y + rules_[id].item->toOffset);
+    }
+    if (const auto it = rulesFrom_.constFind(&section); it != rulesFrom_.constEnd()) {
+        for (int id : it.value())
+            p.ruleStart[id] = y + rules_[id].item->top;
+    }
+    if (p.page)
+        emitSection(p, section, y, row);
+}
+
+int ReportDocument::placeContinuedHeaders(Placement &p, const Cursor &c, int y)
+{
+    int openLevels = 0;
+    int openRow = c.row;
+    switch (c.phase) {
+    case Phase::Detail: openLevels = int(def_.groups.size()); break;
+    case Phase::Headers: openLevels = c.level; break;
+    case Phase::Footers: openLevels = c.level + 1; openRow = c.row - 1; break;
+    default: break;
+    }
+    for (int level = 0; level < openLevels; ++level) {
+        const Group &g = def_.groups[level];
+        if (g.repeatHeader) {
+            placeSection(p, g.header, y, openRow);
+            y += g.header.height;
+        }
+    }
+    return y;
+}
+
 ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int pageNumber, ReportPage *page)
 {
     const PageSetup &setup = def_.page;
@@ -315,35 +366,6 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     p.pageNumber = pageNumber;
     p.ruleStart.assign(rules_.size(), closedRule);
 
-    // Draws the open part of a rule down to `bottom` (when there is one) and closes it.
-    const auto drawRule = [&](int id, int bottom) {
-        const int top = p.ruleStart[id];
-        p.ruleStart[id] = closedRule;
-        if (!page || top == closedRule || bottom <= top)
-            return;
-        const Item &item = *rules_[id].item;
-        ReportBox box;
-        box.kind = ReportBox::Kind::Line;
-        box.name = item.name;
-        box.x = box.x2 = setup.marginLeft + item.left;
-        box.y = top;
-        box.y2 = bottom;
-        box.thickness = item.thickness;
-        page->boxes.append(box);
-    };
-    const auto place = [&](const Section &section, int y, int row) {
-        if (const auto it = rulesTo_.constFind(&section); it != rulesTo_.constEnd()) {
-            for (int id : it.value())
-                drawRule(id, y + rules_[id].item->toOffset);
-        }
-        if (const auto it = rulesFrom_.constFind(&section); it != rulesFrom_.constEnd()) {
-            for (int id : it.value())
-                p.ruleStart[id] = y + rules_[id].item->top;
-        }
-        if (page)
-            emitSection(p, section, y, row);
-    };
-
     Cursor c = start.cursor;
     Token token;
     int y = setup.marginTop;
@@ -351,30 +373,15 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     int lastRow = tokenAt(c, token) ? token.row : rows_->rowCount() - 1;
 
     if (c.phase == Phase::ReportHeader) {
-        place(def_.reportHeader, y, token.row);
+        placeSection(p, def_.reportHeader, y, token.row);
         y += def_.reportHeader.height;
         c = next(c);
         progress = def_.reportHeader.height > 0;
     }
-    place(def_.pageHeader, y, lastRow);
+    placeSection(p, def_.pageHeader, y, lastRow);
     y += def_.pageHeader.height;
 
-    // The headers of the groups that go on from the page before, where they repeat.
-    int openLevels = 0;
-    int openRow = c.row;
-    switch (c.phase) {
-    case Phase::Detail: openLevels = groups; break;
-    case Phase::Headers: openLevels = c.level; break;
-    case Phase::Footers: openLevels = c.level + 1; openRow = c.row - 1; break;
-    default: break;
-    }
-    for (int level = 0; level < openLevels; ++level) {
-        const Group &g = def_.groups[level];
-        if (g.repeatHeader) {
-            place(g.header, y, openRow);
-            y += g.header.height;
-        }
-    }
+    y = placeContinuedHeaders(p, c, y);
     // Rules that went on past the foot of the page before go on below the headers.
     for (int id : start.openRules) {
         if (p.ruleStart[id] == closedRule)
@@ -396,7 +403,7 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         }
         if (progress && need > 0 && y + need > bodyBottom)
             break;
-        place(*token.section, y, token.row);
+        placeSection(p, *token.section, y, token.row);
         y += token.section->height;
         // A band that takes no room does not count: what follows it may still have the
         // page to itself.
@@ -414,12 +421,12 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         }
     }
 
-    place(def_.pageFooter, bodyBottom, lastRow);
+    placeSection(p, def_.pageFooter, bodyBottom, lastRow);
     PageStart after;
     after.cursor = c;
     for (int id = 0; id < int(rules_.size()); ++id) {
         if (p.ruleStart[id] != closedRule) {
-            drawRule(id, y);
+            closeRule(p, id, y);
             if (c.phase != Phase::End)
                 after.openRules.push_back(id);
         }

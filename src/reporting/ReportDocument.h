@@ -117,6 +117,13 @@ private:
     // Places one page from `start`; with `page` it also lays out its boxes, without it it
     // only measures the bands. Returns where the next page starts.
     PageStart placePage(const PageStart &start, int pageNumber, ReportPage *page);
+    // Draws the open part of a rule down to `bottom` (when there is one) and closes it.
+    void closeRule(Placement &p, int id, int bottom);
+    // Places a band at y: the rules it ends and starts, and its boxes when a page is laid out.
+    void placeSection(Placement &p, const Section &section, int y, int row);
+    // Places the headers of the groups that go on from the page before, where they repeat,
+    // from y; returns the y below them.
+    int placeContinuedHeaders(Placement &p, const Cursor &c, int y);
     // Sums the averages over every row, once.
     void computeAverages();
     bool tokenAt(const Cursor &c, Token &token) const;
