@@ -74,8 +74,9 @@ Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QStri
         rows->fields_.append(def.fields.at(position).name);
     }
 
+    // Table order, and the order of an index of numbers, are the engine's own.
     QStringList order;
-    bool numbers = !indexName.isEmpty();
+    bool numbers = true;
     if (!indexName.isEmpty()) {
         const IndexDef *index = def.findIndex(indexName);
         if (!index)

@@ -18,10 +18,11 @@ class Database;
 // time when they are asked for: a page of a list of a million rows costs the rows of the page.
 // The order is the recordsets' (Recordset): nulls first, texts in Turkish order without regard
 // to case, rows with equal keys in the order they were added.
-//  - An index whose fields are all numbers is read through the engine's own index, in its
-//    order: nothing is held per row, and a block costs a walk of the index up to it.
-//  - Any other order (texts in Turkish order, table order) is the order a recordset keeps
-//    in memory, a key per row; its blocks are read along it.
+//  - An index whose fields are all numbers, and table order, are read through the engine's
+//    own index (or the table itself), in its order: nothing is held per row, and a block
+//    costs a walk of the index up to it.
+//  - An index with a text field (Turkish order) is the order a recordset keeps in memory, a
+//    key per row (about 140 bytes a row); its blocks are read along it.
 // Only the fields named at the opening are read. Between two reads nothing is locked.
 class OrderedRows {
 public:
