@@ -2,13 +2,16 @@
 //  - the question analysis Frekans of 250 questions x 5 booklets (1,250 rows): from opening
 //    the table to the first page painted on a screen-sized image, and the whole PDF;
 //  - the course-group list GYGKListe over a results table of ROWS sheets (100,000 when not
-//    given): the first page on screen, and the whole PDF of 10,000 sheets.
+//    given): the first page on screen, and the whole PDF of 10,000 sheets, its rows read a
+//    page at a time (PagedRows) as the lists read them.
 // Each figure is measured five times; the least and the median are printed, with the peak
 // memory. The definitions are read from the program folder the build made beside the bench.
 #include "data/Database.h"
 #include "data/Recordset.h"
 #include "data/StoredTables.h"
 #include "reporting/GuiReportPainter.h"
+#include "data/OrderedRows.h"
+#include "reporting/PagedRows.h"
 #include "reporting/RecordsetRows.h"
 #include "reporting/ReportDocument.h"
 #include "reporting/ReportLoader.h"
@@ -104,26 +107,47 @@ void fillResults(data::Database &db, const QString &table, int sheets)
     check(db.commit(), "commit");
 }
 
-// Opens the table in the index's order, reads the rows the definition names and makes the
-// document, as a viewer does on its own connection.
-std::unique_ptr<ReportDocument> openReport(const QString &databasePath, const QString &table, const QString &index,
-                                           const QString &definition)
+// A document and the connection it reads its rows through.
+struct OpenedReport {
+    std::unique_ptr<data::Database> db;
+    std::unique_ptr<ReportDocument> doc;
+    ReportDocument *operator->() const { return doc.get(); }
+    ReportDocument &operator*() const { return *doc; }
+};
+
+// Opens the table in the index's order and makes the document, as a viewer does on its own
+// connection: the rows the definition names read whole (the question analysis), or a page at
+// a time (the lists).
+OpenedReport openReport(const QString &databasePath, const QString &table, const QString &index,
+                        const QString &definition, bool pageByPage = false)
 {
+    OpenedReport out;
     Result<std::unique_ptr<data::Database>> db = data::Database::open(databasePath);
     check(db.status(), "database");
-    Result<std::unique_ptr<data::Recordset>> rs = (*db)->openTable(table);
-    check(rs.status(), "table");
-    check((*rs)->setIndex(index), "index");
+    out.db = db.take();
     Result<ReportDefinition> def = loadReportDefinition(definitionsFolder(), definition);
     check(def.status(), "definition");
-    Result<std::shared_ptr<RecordsetRows>> rows = RecordsetRows::read(**rs, def->fieldNames());
-    check(rows.status(), "rows");
-    auto doc = std::make_unique<ReportDocument>(def.take(), rows.take());
+    std::shared_ptr<const RowSource> rows;
+    if (pageByPage) {
+        Result<std::unique_ptr<data::OrderedRows>> ordered =
+            data::OrderedRows::open(*out.db, table, index, def->fieldNames());
+        check(ordered.status(), "rows");
+        rows = std::make_shared<PagedRows>(ordered.take());
+    } else {
+        Result<std::unique_ptr<data::Recordset>> rs = out.db->openTable(table);
+        check(rs.status(), "table");
+        check((*rs)->setIndex(index), "index");
+        Result<std::shared_ptr<RecordsetRows>> read = RecordsetRows::read(**rs, def->fieldNames());
+        check(read.status(), "rows");
+        rows = read.take();
+    }
+    out.doc = std::make_unique<ReportDocument>(def.take(), std::move(rows));
+    auto &doc = out.doc;
     doc->setText(QStringLiteral("Text7"), QStringLiteral("ÇUKUROVA ÜNİVERSİTESİ"));
     doc->setText(QStringLiteral("Text19"), QStringLiteral("ÇUKUROVA ÜNİVERSİTESİ"));
     doc->setText(QStringLiteral("Text14"), QStringLiteral("12.06.2026 Tarihinde yapılan 1 numaralı Sınav"));
     doc->setText(QStringLiteral("Text23"), QStringLiteral("12.06.2026 Tarihinde yapılan 1 numaralı sınav"));
-    return doc;
+    return out;
 }
 
 // The first page as the preview shows it: laid out and painted at the width of a screen.
@@ -186,15 +210,15 @@ void runReportBench(int sheets)
     std::printf("  (%d pages)\n", pages);
 
     const QByteArray first = QStringLiteral("GYGKListe, %1 sheets: first page on screen").arg(sheets).toUtf8();
-    measure(first.constData(), defaultSize ? 0.5 : 0, [&] {
-        auto doc = openReport(path, QStringLiteral("oss1"), QStringLiteral("der_KPS"), QStringLiteral("GYGKListe"));
+    measure(first.constData(), defaultSize ? 0.05 : 0, [&] {
+        auto doc = openReport(path, QStringLiteral("oss1"), QStringLiteral("der_KPS"), QStringLiteral("GYGKListe"), true);
         paintFirstPage(*doc);
         pages = doc->pageCount();
     });
     std::printf("  (%d pages)\n", pages);
     const QByteArray whole = QStringLiteral("GYGKListe, %1 sheets: the whole PDF").arg(std::min(sheets, 10000)).toUtf8();
     measure(whole.constData(), 5.0, [&] {
-        auto doc = openReport(path, QStringLiteral("oss2"), QStringLiteral("der_KPS"), QStringLiteral("GYGKListe"));
+        auto doc = openReport(path, QStringLiteral("oss2"), QStringLiteral("der_KPS"), QStringLiteral("GYGKListe"), true);
         check(writeReportPdf(*doc, pdf), "PDF");
         pages = doc->pageCount();
     });

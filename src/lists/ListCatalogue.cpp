@@ -84,9 +84,11 @@ const QList<QString> &footerCountObjects()
 ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const QString &sortCaption)
 {
     ListTexts texts;
+    // The multi-course exam's own names, slot 1 included: the shared first course name is
+    // the single-course exam's once one was chosen after it.
     for (int i = 0; i < kind.slotCount; ++i) {
         const int slot = kind.firstSlot + i;
-        texts.append({QString::fromUtf16(kind.nameObjects[i]), state.courseName(slot)});
+        texts.append({QString::fromUtf16(kind.nameObjects[i]), state.course(slot).name});
     }
     if (kind.counts == CountTexts::Parenthesised) {
         for (int i = 0; i < kind.slotCount; ++i)

@@ -46,7 +46,8 @@ const QList<ListId> &allLists();
 QString notEvaluatedMessage();
 
 // The texts a viewer sets in its definition, object name and value, in the order of the
-// assignments: the course names (and counts), then Text17 of the single-course lists, then
+// assignments: the course names of the multi-course exam (and counts), then Text17 of the
+// single-course lists (the shared first course name), then
 // Text19 (institution), Text25 (sort caption) and Text23 (title line).
 using ListTexts = QList<std::pair<QString, QString>>;
 ListTexts listTexts(const ListKind &kind, const CurrentExamState &state, const QString &sortCaption);

@@ -1,9 +1,29 @@
 #include "lists/ListData.h"
 
 #include "data/ResultsTable.h"
-#include "services/OwnConnection.h"
+#include "services/DataStore.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tezra::lists {
+
+QString unreadableMessage(const QString &databasePath, const QString &reason)
+{
+    return QStringLiteral("Sınavın veritabanı okunamadı: %1\r%2\r"
+                          "Dosya bozulmuş olabilir; yedeğinden geri alın ya da dosya bakımı yapın.")
+        .arg(QDir::toNativeSeparators(databasePath), reason);
+}
+
+data::Recordset *ListData::orderedResults()
+{
+    if (!results_ && db) {
+        Result<std::unique_ptr<data::Recordset>> opened = db->openTable(resultsTable);
+        if (opened && (*opened)->setIndex(sortIndex).ok())
+            results_ = opened.take();
+    }
+    return results_.get();
+}
 
 Result<ListData> openListData(const ListKind &kind, const QString &programFolder, const QString &examNo,
                               const std::optional<QString> &sortIndex)
@@ -13,16 +33,34 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     // would only return to table order, which no sort choice asks for.
     if (examNo.isEmpty() || !sortIndex || sortIndex->isEmpty())
         return refused();
-    OwnTable results = openOwnTable(programFolder, kind.mode, data::resultsTableName(examNo), sortIndex);
-    if (!results.ok())
-        return refused();
+    const QString file = QDir(programFolder).filePath(kind.mode == ExamMode::Multi ? files::multiDatabase
+                                                                                   : files::singleDatabase);
+    const auto unreadable = [&file](const QString &reason) {
+        return Result<ListData>::failure(unreadableMessage(file, reason));
+    };
+    // A missing database, or one without the exam's table, holds no evaluation; one that is
+    // there but cannot be read is damaged, which evaluating again would not mend. Only the
+    // table's definition is read: a recordset opened now would list every row.
+    Result<std::unique_ptr<data::Database>> db = data::Database::open(file);
+    if (!db)
+        return QFileInfo::exists(file) ? unreadable(db.message()) : refused();
     ListData out;
-    out.db = std::move(results.db);
-    out.results = std::move(results.table);
+    out.db = db.take();
+    out.resultsTable = data::resultsTableName(examNo);
+    out.sortIndex = *sortIndex;
+    Result<data::TableDef> results = out.db->tableDef(out.resultsTable);
+    if (!results)
+        return out.db->hasTable(out.resultsTable) ? unreadable(results.message()) : refused();
+    if (!results->findIndex(*sortIndex))
+        return refused();
     if (kind.mode == ExamMode::Multi) {
-        Result<std::unique_ptr<data::Recordset>> groups = out.db->openTable(QStringLiteral("gruplar"));
-        if (!groups || !(*groups)->setIndex(QStringLiteral("E_Grno")).ok())
-            return refused();
+        const QString table = QStringLiteral("gruplar");
+        Result<std::unique_ptr<data::Recordset>> groups = out.db->openTable(table);
+        if (!groups)
+            return out.db->hasTable(table) ? unreadable(groups.message()) : refused();
+        Status ordered = (*groups)->setIndex(QStringLiteral("E_Grno"));
+        if (!ordered)
+            return (*groups)->definition().findIndex(QStringLiteral("E_Grno")) ? unreadable(ordered.message()) : refused();
         out.groups = groups.take();
     }
     return out;

@@ -9,6 +9,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace tezra::lists {
 namespace {
@@ -127,13 +128,16 @@ void ListMenuFrame::setOrder()
 
 void ListMenuFrame::showList(ListId id)
 {
-    // The single-course buttons show the busy pointer while the viewer loads; the viewer
-    // restores it at the end of its load, the button when the window was open already.
+    // The single-course buttons show the busy pointer while the viewer loads, on every way
+    // out of the load.
     const bool busy = mode_ == ExamMode::Single;
     if (busy)
         ui().setBusy(true);
+    const auto restore = qScopeGuard([busy] {
+        if (busy)
+            ui().setBusy(false);
+    });
     setOrder();
-    const bool wasOpen = ListViewerWindow::openWindow(id) != nullptr;
     ListRequest request;
     request.programFolder = services_.programFolder();
     request.state = &services_.examState();
@@ -142,8 +146,6 @@ void ListMenuFrame::showList(ListId id)
     request.logoOnLists = [services] { return services->settings().logoOnLists; };
     request.fileDialog = &services_.fileDialog();
     ListViewerWindow::showList(id, request);
-    if (busy && wasOpen)
-        ui().setBusy(false);
 }
 
 void ListMenuFrame::Command9_Click()

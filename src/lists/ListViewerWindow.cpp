@@ -33,6 +33,11 @@ ListViewerWindow::ListViewerWindow(const ListKind &kind, ListRequest request, st
 
 ListViewerWindow::~ListViewerWindow() = default;
 
+data::Recordset *ListViewerWindow::results() const
+{
+    return data_->orderedResults();
+}
+
 QString ListViewerWindow::text(const QString &objectName) const
 {
     for (const auto &[name, value] : texts_) {
@@ -65,23 +70,27 @@ ListViewerWindow *ListViewerWindow::showList(ListId id, const ListRequest &reque
     Result<ListData> data = openListData(kind, request.programFolder, examNo, request.order.ListSortIndex);
     if (!data) {
         ui().message(data.message());
-        ui().setBusy(false);
         return nullptr;
     }
-    ListData opened = data.take();
+    auto opened = std::make_shared<ListData>(data.take());
     ListTexts texts = listTexts(kind, *request.state, request.order.ListSortCaption);
-    Result<std::unique_ptr<reporting::ReportDocument>> document =
-        makeListDocument(kind, *opened.results, texts, request.programFolder, request.logoOnLists);
-    if (!document) {
-        ui().message(document.message(), MessageIcon::Warning);
-        ui().setBusy(false);
+    Result<std::unique_ptr<reporting::ReportDocument>> made =
+        makeListDocument(kind, *opened, texts, request.programFolder, request.logoOnLists);
+    if (!made) {
+        ui().message(made.message(), MessageIcon::Warning);
         return nullptr;
     }
-    auto *window = new ListViewerWindow(kind, request, std::make_shared<ListData>(std::move(opened)), std::move(texts),
-                                        std::shared_ptr<reporting::ReportDocument>(document.take()));
+    std::shared_ptr<reporting::ReportDocument> document(made.take());
+    // The first page is laid out before the window opens: a list whose rows cannot be read,
+    // or whose page routine fails, opens no window.
+    document->page(0);
+    if (const Status whole = document->status(); !whole.ok()) {
+        ui().message(whole.message(), MessageIcon::Critical);
+        return nullptr;
+    }
+    auto *window = new ListViewerWindow(kind, request, std::move(opened), std::move(texts), std::move(document));
     slot = window;
     window->showMaximized();
-    ui().setBusy(false);
     return window;
 }
 

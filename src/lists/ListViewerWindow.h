@@ -39,8 +39,8 @@ public:
     // front. Otherwise the window loads: when the results cannot be had in the chosen order
     // it tells the user that the exam has not been evaluated and no window stays; else it
     // shows the list maximised. A definition that cannot be read is told with the loader's
-    // message, and no window stays either. The normal mouse pointer is restored at the end
-    // of a load.
+    // message, a database or rows that cannot be read with the engine's, a page routine that
+    // fails naming it; no window stays either. The caller shows the busy pointer, if any.
     // Returns the window shown, or nullptr.
     static ListViewerWindow *showList(ListId id, const ListRequest &request);
     // The open window of a list, or nullptr.
@@ -51,7 +51,9 @@ public:
     ListId listId() const { return kind_.id; }
     const ListTexts &texts() const { return texts_; }
     QString text(const QString &objectName) const;
-    data::Recordset *results() const { return data_->results.get(); }
+    // The results on the window's connection in the list's order (made when first asked for;
+    // the list itself reads its pages on its own).
+    data::Recordset *results() const;
     bool logoOnLists() const { return request_.logoOnLists ? request_.logoOnLists() : false; }
     const QString &programFolder() const { return request_.programFolder; }
 

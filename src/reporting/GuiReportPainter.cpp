@@ -204,6 +204,19 @@ private:
     bool failed_ = false;
 };
 
+// Why the file at `path` may not be written, when it is write-protected (a read-only or
+// immutable file or folder, a read-only mount); empty otherwise.
+QString writeProtection(const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("Dosya yazmaya karşı korumalı.");
+    const QFileInfo folder(target.absolutePath());
+    if (folder.isDir() && !folder.isWritable())
+        return QStringLiteral("Klasör yazmaya karşı korumalı.");
+    return QString();
+}
+
 Status pdfFailure(const QString &path, const QString &reason)
 {
     return Status::failure(QStringLiteral("PDF dosyası yazılamadı: %1\r%2\rBaşka bir yer ya da ad seçip yeniden deneyin.")
@@ -278,7 +291,12 @@ Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString
     for (int i = 0; i < pages && !writeFailed && !checked.failed(); ++i) {
         if (i > 0 && !pdf.newPage())
             writeFailed = true;
-        paintPage(painter, document.page(i), document.pageWidth(), document.pageHeight(), target, fonts);
+        const ReportPage page = document.page(i);
+        if (const Status whole = document.status(); !whole.ok()) {
+            painter.end();
+            return whole;
+        }
+        paintPage(painter, page, document.pageWidth(), document.pageHeight(), target, fonts);
         if (progress && !progress(i + 1)) {
             painter.end();
             return Status::failure(
@@ -298,16 +316,22 @@ Status writeReportPdf(ReportDocument &document, QIODevice &device, const QString
 
 Status writeReportPdf(ReportDocument &document, const QString &path, const std::function<bool(int)> &progress)
 {
+    // A file or folder that may not be written is told as such, whatever step it stopped.
+    const auto failed = [&path](const QFileDevice &file) {
+        const QString protection = writeProtection(path);
+        return pdfFailure(path, protection.isEmpty() ? reasonOf(file) : protection);
+    };
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return pdfFailure(path, reasonOf(file));
+        return failed(file);
     const Status written = writeReportPdf(document, file, path, progress);
     if (!written.ok()) {
         file.cancelWriting();
-        return written;
+        const QString protection = writeProtection(path);
+        return protection.isEmpty() || !document.status().ok() ? written : pdfFailure(path, protection);
     }
     if (!file.commit())
-        return pdfFailure(path, reasonOf(file));
+        return failed(file);
     return Status::success();
 }
 

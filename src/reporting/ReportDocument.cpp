@@ -6,7 +6,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <exception>
 
 namespace tezra::reporting {
 
@@ -40,6 +43,13 @@ bool sameGroupValue(const QVariant &a, const QVariant &b)
     return withoutTrailingBlanks(a.toString()) == withoutTrailingBlanks(b.toString());
 }
 
+QString hookFailure(const QString &definition, const QString &hook, const QString &what)
+{
+    return QStringLiteral("%1 raporu hazırlanamadı: %2 bölüm yordamı hata verdi%3.\r"
+                          "Rapor eksik olacağı için açılmadı; programı yeniden başlatıp tekrar deneyin.")
+        .arg(definition, hook, what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what));
+}
+
 } // namespace
 
 // The state of one page while its bands are placed.
@@ -68,7 +78,8 @@ ReportDocument::ReportDocument(ReportDefinition definition, std::shared_ptr<cons
                 const QString key = folded(item.field);
                 if (!averageOf_.contains(key)) {
                     averageOf_.insert(key, int(averages_.size()));
-                    averages_.push_back({columns_.value(key, -1), 0.0, 0});
+                    averages_.push_back({});
+                    averages_.back().column = columns_.value(key, -1);
                 }
             }
             if (item.kind == ItemKind::Rule) {
@@ -109,11 +120,41 @@ int ReportDocument::pageCount()
 
 std::optional<double> ReportDocument::average(const QString &itemName)
 {
-    paginate();
+    computeAverages();
     const Item *item = namedItems_.value(itemName);
     if (!item || item->kind != ItemKind::Average)
         return std::nullopt;
     return averageOfField(item->field);
+}
+
+void ReportDocument::computeAverages()
+{
+    if (averaged_)
+        return;
+    averaged_ = true;
+    if (averages_.empty())
+        return;
+    std::vector<int> columns;
+    for (const AverageSum &a : averages_)
+        columns.push_back(a.column);
+    const Status read = rows_->visitRows(columns, [this](const std::vector<QVariant> &values) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const QVariant &v = values[i];
+            if (!v.isNull() && v.isValid()) {
+                averages_[i].add(isNumber(v) ? v.toDouble() : v.toString().toDouble());
+                ++averages_[i].count;
+            }
+        }
+    });
+    if (!read.ok() && failure_.ok())
+        failure_ = read;
+}
+
+Status ReportDocument::status() const
+{
+    if (!failure_.ok())
+        return failure_;
+    return rows_->readStatus();
 }
 
 std::optional<double> ReportDocument::averageOfField(const QString &field) const
@@ -122,7 +163,57 @@ std::optional<double> ReportDocument::averageOfField(const QString &field) const
     if (it == averageOf_.constEnd() || averages_[std::size_t(*it)].count == 0)
         return std::nullopt;
     const AverageSum &a = averages_[std::size_t(*it)];
-    return a.sum / double(a.count);
+    return a.sum() / double(a.count);
+}
+
+// Adds x to partial sums that do not overlap (their exact total is the exact sum so far).
+void ReportDocument::AverageSum::add(double x)
+{
+    if (!std::isfinite(x)) {
+        special += x;
+        hasSpecial = true;
+        return;
+    }
+    std::size_t kept = 0;
+    for (double y : partials) {
+        if (std::fabs(x) < std::fabs(y))
+            std::swap(x, y);
+        const double high = x + y;
+        const double low = y - (high - x);
+        if (low != 0.0)
+            partials[kept++] = low;
+        x = high;
+    }
+    partials.resize(kept);
+    partials.push_back(x);
+}
+
+// The exact total of the partial sums, rounded once to the nearest double (halves to even).
+double ReportDocument::AverageSum::sum() const
+{
+    if (hasSpecial)
+        return special;
+    std::size_t n = partials.size();
+    if (n == 0)
+        return 0.0;
+    double high = partials[--n];
+    double low = 0.0;
+    while (n > 0) {
+        const double x = high;
+        const double y = partials[--n];
+        high = x + y;
+        low = y - (high - x);
+        if (low != 0.0)
+            break;
+    }
+    // The rounding of high + low, with what lies below them deciding a tie.
+    if (n > 0 && ((low < 0 && partials[n - 1] < 0) || (low > 0 && partials[n - 1] > 0))) {
+        const double y = low * 2;
+        const double x = high + y;
+        if (y == x - high)
+            high = x;
+    }
+    return high;
 }
 
 ReportPage ReportDocument::page(int index)
@@ -215,6 +306,57 @@ ReportDocument::Cursor ReportDocument::next(const Cursor &c) const
     return {Phase::End, 0, 0};
 }
 
+void ReportDocument::closeRule(Placement &p, int id, int bottom)
+{
+    const int top = p.ruleStart[id];
+    p.ruleStart[id] = closedRule;
+    if (!p.page || top == closedRule || bottom <= top)
+        return;
+    const Item &item = *rules_[id].item;
+    ReportBox box;
+    box.kind = ReportBox::Kind::Line;
+    box.name = item.name;
+    box.x = box.x2 = def_.page.marginLeft + item.left;
+    box.y = top;
+    box.y2 = bottom;
+    box.thickness = item.thickness;
+    p.page->boxes.append(box);
+}
+
+void ReportDocument::placeSection(Placement &p, const Section &section, int y, int row)
+{
+    if (const auto it = rulesTo_.constFind(&section); it != rulesTo_.constEnd()) {
+        for (int id : it.value())
+            closeRule(p, id, y + rules_[id].item->toOffset);
+    }
+    if (const auto it = rulesFrom_.constFind(&section); it != rulesFrom_.constEnd()) {
+        for (int id : it.value())
+            p.ruleStart[id] = y + rules_[id].item->top;
+    }
+    if (p.page)
+        emitSection(p, section, y, row);
+}
+
+int ReportDocument::placeContinuedHeaders(Placement &p, const Cursor &c, int y)
+{
+    int openLevels = 0;
+    int openRow = c.row;
+    switch (c.phase) {
+    case Phase::Detail: openLevels = int(def_.groups.size()); break;
+    case Phase::Headers: openLevels = c.level; break;
+    case Phase::Footers: openLevels = c.level + 1; openRow = c.row - 1; break;
+    default: break;
+    }
+    for (int level = 0; level < openLevels; ++level) {
+        const Group &g = def_.groups[level];
+        if (g.repeatHeader) {
+            placeSection(p, g.header, y, openRow);
+            y += g.header.height;
+        }
+    }
+    return y;
+}
+
 ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int pageNumber, ReportPage *page)
 {
     const PageSetup &setup = def_.page;
@@ -224,35 +366,6 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     p.pageNumber = pageNumber;
     p.ruleStart.assign(rules_.size(), closedRule);
 
-    // Draws the open part of a rule down to `bottom` (when there is one) and closes it.
-    const auto drawRule = [&](int id, int bottom) {
-        const int top = p.ruleStart[id];
-        p.ruleStart[id] = closedRule;
-        if (!page || top == closedRule || bottom <= top)
-            return;
-        const Item &item = *rules_[id].item;
-        ReportBox box;
-        box.kind = ReportBox::Kind::Line;
-        box.name = item.name;
-        box.x = box.x2 = setup.marginLeft + item.left;
-        box.y = top;
-        box.y2 = bottom;
-        box.thickness = item.thickness;
-        page->boxes.append(box);
-    };
-    const auto place = [&](const Section &section, int y, int row) {
-        if (const auto it = rulesTo_.constFind(&section); it != rulesTo_.constEnd()) {
-            for (int id : it.value())
-                drawRule(id, y + rules_[id].item->toOffset);
-        }
-        if (const auto it = rulesFrom_.constFind(&section); it != rulesFrom_.constEnd()) {
-            for (int id : it.value())
-                p.ruleStart[id] = y + rules_[id].item->top;
-        }
-        if (page)
-            emitSection(p, section, y, row);
-    };
-
     Cursor c = start.cursor;
     Token token;
     int y = setup.marginTop;
@@ -260,30 +373,15 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     int lastRow = tokenAt(c, token) ? token.row : rows_->rowCount() - 1;
 
     if (c.phase == Phase::ReportHeader) {
-        place(def_.reportHeader, y, token.row);
+        placeSection(p, def_.reportHeader, y, token.row);
         y += def_.reportHeader.height;
         c = next(c);
         progress = def_.reportHeader.height > 0;
     }
-    place(def_.pageHeader, y, lastRow);
+    placeSection(p, def_.pageHeader, y, lastRow);
     y += def_.pageHeader.height;
 
-    // The headers of the groups that go on from the page before, where they repeat.
-    int openLevels = 0;
-    int openRow = c.row;
-    switch (c.phase) {
-    case Phase::Detail: openLevels = groups; break;
-    case Phase::Headers: openLevels = c.level; break;
-    case Phase::Footers: openLevels = c.level + 1; openRow = c.row - 1; break;
-    default: break;
-    }
-    for (int level = 0; level < openLevels; ++level) {
-        const Group &g = def_.groups[level];
-        if (g.repeatHeader) {
-            place(g.header, y, openRow);
-            y += g.header.height;
-        }
-    }
+    y = placeContinuedHeaders(p, c, y);
     // Rules that went on past the foot of the page before go on below the headers.
     for (int id : start.openRules) {
         if (p.ruleStart[id] == closedRule)
@@ -291,6 +389,11 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
     }
 
     const int bodyBottom = setup.paperHeight() - setup.marginBottom - def_.pageFooter.height;
+    // Rows without groups, of a detail band that starts and ends no rule, follow each other
+    // by arithmetic alone.
+    const int detail = def_.detail.height;
+    const bool detailAlone = groups == 0 && detail > 0 && !rulesFrom_.contains(&def_.detail) &&
+                             !rulesTo_.contains(&def_.detail);
     while (tokenAt(c, token)) {
         int need = token.section->height;
         if (c.phase == Phase::Headers) {
@@ -300,31 +403,30 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
         }
         if (progress && need > 0 && y + need > bodyBottom)
             break;
-        place(*token.section, y, token.row);
+        placeSection(p, *token.section, y, token.row);
         y += token.section->height;
         // A band that takes no room does not count: what follows it may still have the
         // page to itself.
         progress = progress || token.section->height > 0;
         if (token.row >= 0)
             lastRow = token.row;
-        if (!page && c.phase == Phase::Detail) {
-            for (AverageSum &a : averages_) {
-                const QVariant v = rows_->value(token.row, a.column);
-                if (!v.isNull() && v.isValid()) {
-                    a.sum += isNumber(v) ? v.toDouble() : v.toString().toDouble();
-                    ++a.count;
-                }
-            }
-        }
         c = next(c);
+        // Measuring only: the rows that still fit under a detail band of its own height,
+        // stepped over at once (what the loop would do row by row).
+        if (!page && detailAlone && c.phase == Phase::Detail && progress && y + detail <= bodyBottom) {
+            const int rows = std::min(rows_->rowCount() - c.row, (bodyBottom - y) / detail);
+            y += rows * detail;
+            lastRow = c.row + rows - 1;
+            c = next(Cursor{Phase::Detail, lastRow, 0});
+        }
     }
 
-    place(def_.pageFooter, bodyBottom, lastRow);
+    placeSection(p, def_.pageFooter, bodyBottom, lastRow);
     PageStart after;
     after.cursor = c;
     for (int id = 0; id < int(rules_.size()); ++id) {
         if (p.ruleStart[id] != closedRule) {
-            drawRule(id, y);
+            closeRule(p, id, y);
             if (c.phase != Phase::End)
                 after.openRules.push_back(id);
         }
@@ -333,7 +435,7 @@ ReportDocument::PageStart ReportDocument::placePage(const PageStart &start, int 
 }
 
 QString ReportDocument::itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
-                                 bool &number) const
+                                 bool &number)
 {
     number = false;
     const auto columnOf = [this](const QString &field) { return columns_.value(folded(field), -1); };
@@ -364,6 +466,7 @@ QString ReportDocument::itemText(const Item &item, int row, int pageNumber, cons
         return out;
     }
     case ItemKind::Average: {
+        computeAverages();
         const std::optional<double> average = averageOfField(item.field);
         return average ? formatNumber(*average, item.decimals) : QString();
     }
@@ -416,11 +519,20 @@ void ReportDocument::emitSection(Placement &p, const Section &section, int y, in
     HookContext context(*this, namedItems_, p.pageNumber);
     if (!section.hook.isEmpty()) {
         if (const SectionHook *hook = hooks_.find(section.hook)) {
-            // A routine that fails leaves the section as it stands.
+            // A routine that fails leaves the section as it stands, and the report is not
+            // to be shown or written.
+            QString what;
+            bool failed = false;
             try {
                 (*hook)(context);
+            } catch (const std::exception &e) {
+                failed = true;
+                what = QString::fromLocal8Bit(e.what());
             } catch (...) {
+                failed = true;
             }
+            if (failed && failure_.ok())
+                failure_ = Status::failure(hookFailure(def_.name, section.hook, what));
         }
     }
     const int left = def_.page.marginLeft;

@@ -43,9 +43,13 @@ struct ReportPage {
 };
 
 // A report ready to show: a definition, its rows and the texts the program sets. The pages
-// are counted in one pass over the rows (which also works out the averages) the first time
-// they are needed; a page's boxes are laid out only when that page is asked for, so a list
-// of 100,000 rows never holds its 2,500 pages at once.
+// are counted the first time they are needed, by arithmetic over the band heights: no row is
+// read to count them, and a run of rows that fills a page is stepped over at once. A page's
+// boxes are laid out, and its rows read, only when that page is asked for, so a list of
+// 1,000,000 rows never holds its pages or its rows at once. The averages are worked out
+// apart, in one pass over the rows in whatever order the rows read fastest, the first time
+// an average is printed or asked for: the exact sum of the values, rounded once, over their
+// count.
 //
 // Page rules: the report header prints once, above the first page header; the page header
 // and the page footer print on every page; a group header moves to the next page when it
@@ -78,6 +82,11 @@ public:
     ReportPage page(int index);
     // The value of an average item, by name: none when no row holds a value.
     std::optional<double> average(const QString &itemName);
+    // Why the report cannot be shown whole: a section routine that failed while a page was
+    // laid out (the message names the definition and the routine), or rows that could not be
+    // read. Success otherwise. A viewer and the PDF writer ask after laying out pages; a page
+    // laid out after a failure may lack what failed.
+    Status status() const;
     // How many pages have been laid out so far (the count of calls of page() that had to lay
     // out), for tests and benchmarks of laziness.
     int pagesLaidOut() const { return pagesLaidOut_; }
@@ -106,15 +115,24 @@ private:
 
     void paginate();
     // Places one page from `start`; with `page` it also lays out its boxes, without it it
-    // sums the averages of the rows it passes. Returns where the next page starts.
+    // only measures the bands. Returns where the next page starts.
     PageStart placePage(const PageStart &start, int pageNumber, ReportPage *page);
+    // Draws the open part of a rule down to `bottom` (when there is one) and closes it.
+    void closeRule(Placement &p, int id, int bottom);
+    // Places a band at y: the rules it ends and starts, and its boxes when a page is laid out.
+    void placeSection(Placement &p, const Section &section, int y, int row);
+    // Places the headers of the groups that go on from the page before, where they repeat,
+    // from y; returns the y below them.
+    int placeContinuedHeaders(Placement &p, const Cursor &c, int y);
+    // Sums the averages over every row, once.
+    void computeAverages();
     bool tokenAt(const Cursor &c, Token &token) const;
     Cursor next(const Cursor &c) const;
     int changeLevel(int row) const;
     const Section *sectionOf(const SectionRef &ref) const;
     void emitSection(Placement &p, const Section &section, int y, int row);
     QString itemText(const Item &item, int row, int pageNumber, const QHash<QString, QString> &overrides,
-                     bool &number) const;
+                     bool &number);
 
     ReportDefinition def_;
     std::shared_ptr<const RowSource> rows_;
@@ -131,14 +149,22 @@ private:
     bool paginated_ = false;
     std::vector<PageStart> pages_;
     // Averages by field: the field's place (by folded name) in the sums, and per place the
-    // column and the sum and count of the rows that hold a value.
+    // column and the sum and count of the rows that hold a value. The sum is exact (kept as
+    // partial sums that do not overlap, rounded once at the end), so it does not depend on
+    // the order the rows are read in; infinite and undefined values are summed apart.
     struct AverageSum {
         int column = -1;
-        double sum = 0;
+        std::vector<double> partials;
+        double special = 0;
+        bool hasSpecial = false;
         qint64 count = 0;
+        void add(double x);
+        double sum() const;
     };
     QHash<QString, int> averageOf_;
     std::vector<AverageSum> averages_;
+    bool averaged_ = false;
+    Status failure_;
     std::optional<double> averageOfField(const QString &field) const;
     int pagesLaidOut_ = 0;
     // The pages laid out last, so that a preview painting one page again does not lay it

@@ -133,9 +133,30 @@ int ReportViewerWidget::pageCount() const
 
 void ReportViewerWidget::showPage(int index)
 {
-    view_->setPageIndex(std::clamp(index, 0, std::max(0, pageCount() - 1)));
+    index = std::clamp(index, 0, std::max(0, pageCount() - 1));
+    // The page is laid out before it is shown, so that a page that cannot be made whole is
+    // never shown half-filled.
+    document_->page(index);
+    if (!reportWhole())
+        return;
+    view_->setPageIndex(index);
     scroll_->verticalScrollBar()->setValue(0);
     updateControls();
+}
+
+bool ReportViewerWidget::reportWhole()
+{
+    const Status s = document_->status();
+    if (s.ok())
+        return true;
+    if (!failureTold_) {
+        failureTold_ = true;
+        ui().message(s.message(), MessageIcon::Critical);
+        // The window that holds the viewer closes: what it would show is not the report.
+        if (QWidget *holder = window(); holder != this)
+            holder->close();
+    }
+    return false;
 }
 
 void ReportViewerWidget::firstPage()
@@ -295,11 +316,17 @@ Status ReportViewerWidget::print(QPrinter &printer)
             return Status::failure(QStringLiteral("Rapor yazdırılamadı: yazıcı yeni sayfaya geçemedi.\r"
                                                   "Yazıcıyı denetleyip yeniden deneyin."));
         }
-        paintReportPage(painter, document_->page(page - 1), document_->pageWidth(), document_->pageHeight(), paper);
+        // Laid out before it is painted: a page that cannot be made whole is not printed.
+        const ReportPage laidOut = document_->page(page - 1);
+        if (!document_->status().ok())
+            break;
+        paintReportPage(painter, laidOut, document_->pageWidth(), document_->pageHeight(), paper);
         ui().processEvents();
     }
     const bool ended = painter.end();
     ui().setBusy(false);
+    if (!document_->status().ok())
+        return document_->status();
     if (!ended)
         return Status::failure(QStringLiteral("Rapor yazdırılamadı.\rYazıcıyı denetleyip yeniden deneyin."));
     return Status::success();

@@ -39,12 +39,15 @@ public:
     ReportDocument &document() const { return *document_; }
     int pageIndex() const; // 0 for the first page
     int pageCount() const;
-    void showPage(int index); // clamped to the pages there are
+    // Clamped to the pages there are; shown only when it could be laid out whole (see
+    // ReportDocument::status()), else the user is told and the holding window closes.
+    void showPage(int index);
     Zoom zoom() const { return zoom_; }
     int zoomPercent() const; // the scale shown, in percent of the natural size
     void setZoom(Zoom zoom, int percent = 100);
 
-    // Prints the pages the printer's range asks for (all by default).
+    // Prints the pages the printer's range asks for (all by default); fails with the
+    // document's status when a page could not be laid out whole.
     Status print(QPrinter &printer);
     // Writes the whole report as a PDF file.
     Status saveAsPdf(const QString &path);
@@ -69,12 +72,16 @@ private:
     void updateControls();
     void goToTypedPage();
     void zoomChosen(int index);
+    // Whether the document is whole so far; tells the user once when not, and closes the
+    // window that holds the viewer.
+    bool reportWhole();
 
     std::shared_ptr<ReportDocument> document_;
     clsDialog *fileDialog_ = nullptr;
     Zoom zoom_ = Zoom::FitWidth;
     int percent_ = 100;
     int jobs_ = 0;
+    bool failureTold_ = false;
 
     QPushButton *first_ = nullptr;
     QPushButton *previous_ = nullptr;

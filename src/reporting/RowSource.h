@@ -5,6 +5,11 @@
 #include <QVariant>
 #include <QVector>
 
+#include "base/Status.h"
+
+#include <functional>
+#include <vector>
+
 namespace tezra::reporting {
 
 // The rows a report prints, in print order. Fields are found by name without regard to
@@ -17,6 +22,25 @@ public:
     virtual int column(const QString &field) const = 0;
     // The value of a row's column; a null QVariant for an empty value.
     virtual QVariant value(int row, int column) const = 0;
+    // Hands every row's values of the columns given to `visit` (one value per column, in the
+    // order given; a column of -1 gives an empty value), in whatever order the source reads
+    // fastest: for what does not depend on the order, such as a sum. This one asks value()
+    // row by row in print order; a source that reads its rows on demand reads them in one
+    // pass in stored order and keeps none.
+    virtual Status visitRows(const std::vector<int> &columns,
+                             const std::function<void(const std::vector<QVariant> &)> &visit) const
+    {
+        std::vector<QVariant> values(columns.size());
+        for (int row = 0, n = rowCount(); row < n; ++row) {
+            for (std::size_t i = 0; i < columns.size(); ++i)
+                values[i] = value(row, columns[i]);
+            visit(values);
+        }
+        return readStatus();
+    }
+    // Why a value could not be read (it then read as empty): the first such failure of a
+    // source that reads its rows on demand; success for a source that holds its rows.
+    virtual Status readStatus() const { return Status::success(); }
 };
 
 // Rows held as given: the rows of a test, or of a feature that computes its rows itself.

@@ -90,7 +90,7 @@ protected:
         if (!data)
             return o;
         o.data = data.take();
-        auto doc = makeListDocument(kind, *o.data.results, listTexts(kind, state, caption), program.folder(),
+        auto doc = makeListDocument(kind, o.data, listTexts(kind, state, caption), program.folder(),
                                     [this] { return logoOn; });
         EXPECT_TRUE(doc.ok()) << doc.message().toStdString();
         if (!doc)
@@ -276,7 +276,7 @@ TEST_F(ListLayoutTest, TheSingleCourseListsInEachOrderWithTheirPageNumbers)
                 Result<ListData> data = openListData(listKind(id), program.folder(), QStringLiteral("5"), index);
                 ASSERT_TRUE(data.ok());
                 order.clear();
-                data::Recordset &rs = *data->results;
+                data::Recordset &rs = *data->orderedResults();
                 for (Status s = rs.moveFirst(); s.ok() && !rs.eof(); s = rs.moveNext()) {
                     for (int i = 0; i < students.size(); ++i) {
                         if (students[i].number == rs.value(QStringLiteral("E_Grno")).toString())

@@ -2,6 +2,7 @@
 // data with its refusals.
 #include "lists/ListCatalogue.h"
 #include "lists/ListData.h"
+#include "lists/ListDocument.h"
 #include "lists/ListFigures.h"
 #include "lists/ListSortOrder.h"
 #include "support/DataFixture.h"
@@ -136,6 +137,20 @@ TEST(ListTexts, CourseNamesAndCountsOfEachList)
     }
 }
 
+TEST(ListTexts, TheMultiCourseListsNameTheirOwnFirstCourseAfterASingleCourseExamWasChosen)
+{
+    // The multi-course exam was chosen with ANATOMİ as its course 1; the single-course exam
+    // chosen after it names the shared first course KİMYA.
+    CurrentExamState s = test::listExamState(QStringLiteral("12"), QStringLiteral("5"));
+    s.setCourse(1, {QStringLiteral("ANATOMİ"), 20});
+    s.firstCourseName = QStringLiteral("KİMYA");
+    for (ListId id : {ListId::GYGKListe, ListId::TamListe, ListId::TamListe2, ListId::TamListe3, ListId::TamListe4})
+        EXPECT_EQ(textOf(listTexts(listKind(id), s, QString()), QStringLiteral("Text6")), QStringLiteral("ANATOMİ"))
+            << QString::fromUtf16(listKind(id).definitionName).toStdString();
+    for (ListId id : {ListId::ListeD, ListId::ListeDNo})
+        EXPECT_EQ(textOf(listTexts(listKind(id), s, QString()), QStringLiteral("Text17")), QStringLiteral("KİMYA"));
+}
+
 TEST(ListTexts, TheTotalQuestionCountAddsEverySlot)
 {
     CurrentExamState s;
@@ -232,7 +247,7 @@ TEST_F(ListDataTest, TheRowsComeInTheOrderOfTheChosenIndex)
         ASSERT_TRUE(data.ok()) << c.index.toStdString();
         const QString field = c.index == QStringLiteral("E_DERNO") ? QStringLiteral("E_DERNO") : QStringLiteral("E_Grno");
         QStringList got;
-        for (const QString &n : test::columnTexts(*data->results, field))
+        for (const QString &n : test::columnTexts(*data->orderedResults(), field))
             got.append(n.trimmed());
         EXPECT_EQ(got.join(u' '), QLatin1String(c.numbers)) << c.index.toStdString();
         EXPECT_EQ(data->groups != nullptr, listKind(c.list).mode == ExamMode::Multi);
@@ -277,6 +292,49 @@ TEST_F(ListDataTest, TheMultiCourseListsNeedTheGroupCodeTable)
     EXPECT_TRUE(open(ListId::ListeD, QStringLiteral("5"), QStringLiteral("E_Adi")).ok());
 }
 
+TEST_F(ListDataTest, ADamagedDatabaseIsToldAsUnreadableNotAsNotEvaluated)
+{
+    // The file's first page (the list of its tables) is overwritten: the database opens as
+    // no database at all.
+    {
+        QFile f(program.path(files::singleDatabase));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_EQ(f.write(QByteArray(16, '\x5a')), 16);
+    }
+    Result<ListData> single = open(ListId::ListeD, QStringLiteral("5"), QStringLiteral("E_Adi"));
+    ASSERT_FALSE(single.ok());
+    EXPECT_NE(single.message(), notEvaluatedMessage());
+    EXPECT_TRUE(single.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: "))) << single.message().toStdString();
+    EXPECT_TRUE(single.message().contains(QDir::toNativeSeparators(program.path(files::singleDatabase))));
+    // A table that is not there still means the exam was not evaluated.
+    EXPECT_EQ(open(ListId::GYGKListe, QStringLiteral("13"), QStringLiteral("der_KPS")).message(), notEvaluatedMessage());
+}
+
+TEST_F(ListDataTest, APageWhoseRowsCannotBeReadIsToldAsAnUnreadableDatabase)
+{
+    // The table's rows are damaged, its indexes are not: the list opens and counts its pages,
+    // and the first page's rows cannot be read.
+    ASSERT_TRUE(test::installReports(program.folder()));
+    ASSERT_TRUE(test::damageTable(program.path(files::multiDatabase), "oss12  "));
+    const CurrentExamState state = test::listExamState(QStringLiteral("12  "));
+    for (const QString &index : {QStringLiteral("der_KPS"), QStringLiteral("E_Adi")}) {
+        Result<ListData> data = open(ListId::GYGKListe, QStringLiteral("12  "), index);
+        ASSERT_TRUE(data.ok()) << data.message().toStdString();
+        const ListKind &kind = listKind(ListId::GYGKListe);
+        auto doc = makeListDocument(kind, *data, listTexts(kind, state, QString()), program.folder(), {});
+        if (!doc) {
+            EXPECT_TRUE(doc.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: "))) << doc.message().toStdString();
+            continue;
+        }
+        (*doc)->page(0);
+        const Status s = (*doc)->status();
+        ASSERT_FALSE(s.ok()) << index.toStdString();
+        EXPECT_TRUE(s.message().startsWith(QStringLiteral("Sınavın veritabanı okunamadı: ") +
+                                           QDir::toNativeSeparators(program.path(files::multiDatabase))))
+            << s.message().toStdString();
+    }
+}
+
 TEST_F(ListDataTest, AMissingDatabaseIsRefused)
 {
     ASSERT_TRUE(QFile::remove(program.path(files::singleDatabase)));
@@ -293,8 +351,8 @@ TEST_F(ListDataTest, EachListHasAConnectionOfItsOwn)
         Result<ListData> b = open(ListId::TamListe, QStringLiteral("12  "), QStringLiteral("E_Adi"));
         ASSERT_TRUE(a.ok() && b.ok());
         EXPECT_EQ(data::Database::openConnectionCount(file), before + 2);
-        EXPECT_EQ(a->results->index(), QStringLiteral("der_KPS"));
-        EXPECT_EQ(b->results->index(), QStringLiteral("E_Adi"));
+        EXPECT_EQ(a->orderedResults()->index(), QStringLiteral("der_KPS"));
+        EXPECT_EQ(b->orderedResults()->index(), QStringLiteral("E_Adi"));
     }
     EXPECT_EQ(data::Database::openConnectionCount(file), before);
 }

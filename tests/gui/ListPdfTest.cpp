@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(data.ok()) << data.message().toStdString();
         if (!data)
             return {};
-        auto doc = makeListDocument(kind, *data->results, listTexts(kind, state, caption), program.folder(),
+        auto doc = makeListDocument(kind, *data, listTexts(kind, state, caption), program.folder(),
                                     [this] { return logoOn; });
         EXPECT_TRUE(doc.ok()) << doc.message().toStdString();
         if (!doc)

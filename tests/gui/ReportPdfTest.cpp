@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tezra;
 using namespace tezra::reporting;
@@ -168,6 +171,65 @@ TEST(ReportPdf, AFileThatCannotBeWrittenIsReportedAndNothingIsLeft)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("eski"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("eski.pdf")});
+}
+
+// Marks a file or folder immutable (which holds even for root, who may write anything
+// otherwise), or takes the mark off; false where the file system has no such mark.
+bool setImmutable(const QString &path, bool on)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+}
+
+TEST(ReportPdf, AWriteProtectedFileOrFolderIsToldAsSuch)
+{
+    auto doc = frekansDocument(test::frekansSampleRows(1, {QStringLiteral("Fen")}, 5));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("korunan.pdf"));
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("eski");
+    old.close();
+    const QString folder = dir.filePath(QStringLiteral("korunan"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("korunan")));
+    if (!setImmutable(file, true) || !setImmutable(folder, true)) {
+        setImmutable(file, false);
+        GTEST_SKIP() << "no immutable mark on this file system";
+    }
+    const Status overFile = writeReportPdf(*doc, file);
+    const Status intoFolder = writeReportPdf(*doc, QDir(folder).filePath(QStringLiteral("rapor.pdf")));
+    setImmutable(file, false);
+    setImmutable(folder, false);
+    ASSERT_FALSE(overFile.ok());
+    EXPECT_EQ(overFile.message(), QStringLiteral("PDF dosyası yazılamadı: %1\rDosya yazmaya karşı korumalı.\r"
+                                                 "Başka bir yer ya da ad seçip yeniden deneyin.")
+                                      .arg(file));
+    ASSERT_FALSE(intoFolder.ok());
+    EXPECT_TRUE(intoFolder.message().contains(QStringLiteral("\rKlasör yazmaya karşı korumalı.\r")))
+        << intoFolder.message().toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("eski"));
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(ReportPdf, ASectionRoutineThatFailsIsToldAndWritesNoFile)
+{
+    auto def = loadReportDefinition(shippedReports, QStringLiteral("Frekans"));
+    ASSERT_TRUE(def.ok());
+    ReportDefinition hooked = def.take();
+    // The routine of the report footer, on the last page only: the first pages are whole.
+    hooked.reportFooter.hook = QStringLiteral("fails");
+    ReportHooks hooks;
+    hooks.add(QStringLiteral("fails"), [](SectionContext &) { throw std::runtime_error("sıfıra bölme"); });
+    ReportDocument doc(hooked, test::frekansSampleRows(2, {QStringLiteral("Fen"), QStringLiteral("Sosyal")}, 40), hooks);
+    ASSERT_GT(doc.pageCount(), 1);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("liste.pdf"));
+    const Status s = writeReportPdf(doc, path);
+    ASSERT_FALSE(s.ok());
+    EXPECT_TRUE(s.message().contains(hooked.name)) << s.message().toStdString();
+    EXPECT_TRUE(s.message().contains(QStringLiteral("fails")));
+    EXPECT_TRUE(s.message().contains(QStringLiteral("sıfıra bölme")));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST(ReportPainter, HighlightedCellsAreWhiteOnBlackAndTextStaysInItsBox)

@@ -14,10 +14,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace tezra;
 using namespace tezra::lists;
@@ -277,6 +280,71 @@ TEST_F(ListMenuTest, AnExamWithoutResultsInTheOrderIsRefusedAndTheMenuStays)
         button(this->*c.frame, c.button)->click();
         EXPECT_EQ(ui.messages().size(), 2) << c.label;
     }
+}
+
+TEST_F(ListMenuTest, OnlyTheButtonThatShowsTheBusyPointerRestoresIt)
+{
+    makeCurrent();
+    // The multi-course buttons leave the pointer as they found it, on every way out.
+    for (const char *b : {"Command13", "Command13", "Command3"}) {
+        ui.busy = true;
+        button(multi, b)->click();
+        EXPECT_TRUE(ui.busy) << b;
+    }
+    // The single-course buttons restore it after the load shown, the window only raised and
+    // the load refused.
+    for (int i = 0; i < 3; ++i) {
+        ui.busy = false;
+        if (i == 2) {
+            ListViewerWindow::closeAll();
+            app.state.singleCourseExamNo = QStringLiteral("99");
+        }
+        button(single, "Command22")->click();
+        EXPECT_FALSE(ui.busy) << i;
+    }
+    EXPECT_EQ(ui.messages().size(), 1); // the refusal
+}
+
+TEST_F(ListMenuTest, APageRoutineThatFailsIsToldAndOpensNoHalfFilledList)
+{
+    makeCurrent();
+    // The logo switch is read inside the page header routine of the single-course lists.
+    int calls = 0;
+    int failFrom = 1;
+    ListRequest request;
+    request.programFolder = app.folder.path();
+    request.state = &app.state;
+    request.order.ListSortIndex = QStringLiteral("E_Adi");
+    request.logoOnLists = [&] {
+        if (++calls >= failFrom)
+            throw std::runtime_error("logo ayarı okunamadı");
+        return false;
+    };
+    ListViewerWindow::showList(ListId::ListeD, request);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("ListeD"))) << ui.messages()[0].toStdString();
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("listLogo")));
+    EXPECT_EQ(ListViewerWindow::openWindow(ListId::ListeD), nullptr);
+
+    // A routine that fails on a later page: the first page shows; paging on tells it once,
+    // the window closes and the page is never shown.
+    app.state = test::listExamState(QStringLiteral("12  "), QStringLiteral("6"));
+    ASSERT_TRUE(test::writeSingleCourseExam(app.folder.path(), QStringLiteral("6"), test::manyListStudents(80)));
+    ui.clear();
+    calls = 0;
+    failFrom = 2;
+    ListViewerWindow::showList(ListId::ListeD, request);
+    QPointer<ListViewerWindow> w = ListViewerWindow::openWindow(ListId::ListeD);
+    ASSERT_NE(w, nullptr);
+    ASSERT_GT(w->pageCount(), 1);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    w->showPage(1);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_TRUE(ui.messages()[0].contains(QStringLiteral("listLogo")));
+    if (w)
+        EXPECT_EQ(w->pageIndex(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
 TEST_F(ListMenuTest, ADefinitionThatCannotBeReadIsToldAndNoWindowStays)

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "base/Status.h"
+#include "data/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tezra::data {
+
+class Database;
+
+// The rows of a table in the order of one of its indexes (or in table order), read a few at a
+// time when they are asked for: a page of a list of a million rows costs the rows of the page.
+// The order is the recordsets' (Recordset): nulls first, texts in Turkish order without regard
+// to case, rows with equal keys in the order they were added.
+//  - An index whose fields are all numbers, and table order, are read through the engine's
+//    own index (or the table itself), in its order: nothing is held per row, and a block
+//    costs a walk of the index up to it.
+//  - An index with a text field (Turkish order) is the order a recordset keeps in memory, a
+//    key per row (about 140 bytes a row); its blocks are read along it.
+// Only the fields named at the opening are read. Between two reads nothing is locked.
+class OrderedRows {
+public:
+    // Opens `table` of `db` in the order of `indexName` (empty: table order), reading the
+    // fields named (found without regard to case; fields the table lacks are left out).
+    // Fails with the engine's message when the table cannot be read, or when the index is
+    // not on the table. The database outlives the rows.
+    static Result<std::unique_ptr<OrderedRows>> open(Database &db, const QString &table, const QString &indexName,
+                                                     const QStringList &fields);
+    ~OrderedRows();
+    OrderedRows(const OrderedRows &) = delete;
+    OrderedRows &operator=(const OrderedRows &) = delete;
+
+    // The rows counted at the opening.
+    int rowCount() const { return rows_; }
+    // The fields read, in the order of the columns of a read, as the table spells them.
+    const QStringList &fields() const { return fields_; }
+    const TableDef &definition() const { return def_; }
+    // Whether the order is read through the engine's index (else through a recordset).
+    bool readsEngineIndex() const { return engineIndex_; }
+
+    // The fields of `count` rows (at most 4,096) from the row `first` on (fewer at the end), one column per
+    // field. Fails with the engine's message when a row cannot be read, and when the table
+    // no longer holds the rows counted at the opening.
+    Result<FieldColumns> read(int first, int count);
+    // Every row in stored order (one pass front to back over the file, the fastest way through
+    // every row: for what does not depend on the order, such as a sum), handed to `visit` a
+    // block of rows at a time and kept nowhere; `columns` are columns of fields(). The same
+    // failures as read().
+    Status scan(const std::vector<int> &columns, const std::function<void(const FieldColumns &)> &visit);
+
+    // The message of a table that no longer holds the rows counted when it was opened.
+    static QString changedMessage();
+
+private:
+    OrderedRows() = default;
+    Status stillCounted();
+    Status readEngine(const std::vector<int> &columns, int first, int count,
+                      const std::function<void(const FieldColumns &)> &visit);
+    Status readRecordset(const std::vector<int> &columns, int first, int count,
+                         const std::function<void(const FieldColumns &)> &visit);
+    QString selectOf(const std::vector<int> &columns) const;
+    // Steps a statement of rowid and `columns` through its `count` rows, in blocks.
+    Status step(sqlite3_stmt *stmt, const std::vector<int> &columns, int count,
+                const std::function<void(const FieldColumns &)> &visit);
+    FieldColumns emptyBlock(const std::vector<int> &columns, int capacity) const;
+
+    Database *db_ = nullptr;
+    TableDef def_;
+    std::unique_ptr<Recordset> recordset_; // any order but an engine index's
+    QStringList fields_;
+    std::vector<int> positions_;  // of fields_ in the table
+    bool engineIndex_ = false;
+    QString from_;                // engine index: the table and the order
+    detail::ChangeStamp stamp_;   // of the table when its rows were counted
+    int rows_ = 0;
+};
+
+} // namespace tezra::data
