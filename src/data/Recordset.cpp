@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <deque>
 
 namespace tezra::data {
 
@@ -194,19 +195,28 @@ Status Recordset::readOrder(std::vector<Entry> &entries)
     sqlite3_stmt *stmt = prepared(orderStatement_, &error);
     if (!stmt)
         return Status::failure(error);
-    entries.reserve(std::max<std::size_t>(std::size_t(liveCount_), 16));
+    // The rows are gathered in blocks and then moved into a vector of the exact size, block
+    // after block: a vector grown row by row would hold its old and its new copy at once,
+    // well over twice the order of a table of a million rows.
+    std::deque<Entry> read;
     {
         sql::StatementReset reset(stmt);
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            Entry e;
+            Entry &e = read.emplace_back();
             e.rowid = sqlite3_column_int64(stmt, 0);
             for (int i = 0; i < indexFields_.size(); ++i)
                 appendKey(e.key, def_.fields.at(indexFields_.at(i)), sql::column(stmt, i + 1));
-            entries.push_back(std::move(e));
         }
         if (rc != SQLITE_DONE)
             return Status::failure(c_->lastError());
+    }
+    entries.clear();
+    entries.shrink_to_fit();
+    entries.reserve(read.size());
+    while (!read.empty()) {
+        entries.push_back(std::move(read.front()));
+        read.pop_front();
     }
     // The statement may read the rows through any index; rows with equal keys come in the
     // order they were added, which is the order of their rowids.
