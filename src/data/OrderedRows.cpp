@@ -349,8 +349,8 @@ Status OrderedRows::readById(const std::vector<int> &columns, int first, int cou
     if (Status s = stillCounted(); !s)
         return s;
     QString error;
-    sqlite3_stmt *stmt = c.statement(selectOf(columns) + QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)),
-                                     &error);
+    sqlite3_stmt *stmt =
+        c.statement(selectOf(columns) + QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)), &error);
     if (!stmt)
         return Status::failure(error);
     FieldColumns block = emptyBlock(columns, count);
@@ -375,8 +375,8 @@ Status OrderedRows::scanInOrder(const std::vector<int> &columns, const std::func
     if (Status s = stillCounted(); !s)
         return s;
     QString error;
-    const QString sql = selectOf(columns)
-                        + (engineIndex_ ? from_ : QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
+    const QString sql =
+        selectOf(columns) + (engineIndex_ ? from_ : QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
     sqlite3_stmt *stmt = c.statement(sql, &error);
     if (!stmt)
         return Status::failure(error);

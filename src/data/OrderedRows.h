@@ -101,8 +101,8 @@ private:
 
     Database *db_ = nullptr;
     TableDef def_;
-    std::vector<int> indexFields_;    // positions of the index's fields in the table
-    std::vector<qint64> order_;       // any order but an engine index's: the row ids in it
+    std::vector<int> indexFields_; // positions of the index's fields in the table
+    std::vector<qint64> order_;    // any order but an engine index's: the row ids in it
     QStringList fields_;
     std::vector<int> positions_;  // of fields_ in the table
     bool engineIndex_ = false;

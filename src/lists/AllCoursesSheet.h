@@ -10,7 +10,6 @@
 #include <array>
 #include <optional>
 
-
 namespace tezra::data {
 class OrderedRows;
 }

@@ -83,8 +83,9 @@ TEST_F(OrderedRowsTest, BlocksAndTheScanGiveTheRowsOfARecordsetWalk)
                     got.append(int(read->columns[0].numbers[std::size_t(r)]));
                 // The name of a row without one is a null text.
                 for (int r = 0; r < read->rows; ++r) {
-                    if (got[first + r] == 5)
+                    if (got[first + r] == 5) {
                         EXPECT_TRUE(read->columns[1].texts[std::size_t(r)].isNull()) << label;
+                    }
                 }
             }
             EXPECT_EQ(got, expected) << label << ", blocks of " << block;
@@ -103,21 +104,23 @@ TEST_F(OrderedRowsTest, BlocksAndTheScanGiveTheRowsOfARecordsetWalk)
         EXPECT_EQ(scanned, all) << label;
         // The walk in order gives the rows of the blocks.
         QList<int> walkedInOrder;
-        ASSERT_TRUE((*rows)->scanInOrder({0, 1}, [&](const RowValues &row) {
+        const auto walk = [&](const RowValues &row) {
             EXPECT_EQ(row.kind(0), RowValues::Kind::Number);
             walkedInOrder.append(int(row.number(0)));
             if (walkedInOrder.back() == 5) {
                 EXPECT_EQ(row.kind(1), RowValues::Kind::None);
             }
             return Status::success();
-        }).ok());
+        };
+        ASSERT_TRUE((*rows)->scanInOrder({0, 1}, walk).ok());
         EXPECT_EQ(walkedInOrder, expected) << label;
     }
 }
 
 TEST_F(OrderedRowsTest, ATextOrderFollowsRowsChangedSinceItWasWorkedOut)
 {
-    Result<std::unique_ptr<OrderedRows>> rows = OrderedRows::open(*db, QStringLiteral("t"), QStringLiteral("name"), {QStringLiteral("id")});
+    Result<std::unique_ptr<OrderedRows>> rows =
+        OrderedRows::open(*db, QStringLiteral("t"), QStringLiteral("name"), {QStringLiteral("id")});
     ASSERT_TRUE(rows.ok());
     ASSERT_TRUE((*rows)->read(0, 12).ok());
     // Another program renames a row: the count stays, the order moves.
@@ -197,7 +200,8 @@ TEST_F(OrderedRowsTest, ResultsComeInTheOrderARecordsetWalksAtAnyBlock)
         walk.reset();
         ASSERT_EQ(expected.size(), 200);
 
-        Result<std::unique_ptr<OrderedRows>> rows = OrderedRows::open(*db, table, order, {results::number, QStringLiteral("yok")});
+        Result<std::unique_ptr<OrderedRows>> rows =
+            OrderedRows::open(*db, table, order, {results::number, QStringLiteral("yok")});
         ASSERT_TRUE(rows.ok()) << rows.message().toStdString();
         // A field the table lacks gives no column, so no value.
         EXPECT_EQ((*rows)->fields(), QStringList{results::number});
