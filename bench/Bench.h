@@ -21,6 +21,9 @@ namespace tezra::bench {
 void report(const char *what, double seconds, double limit);
 // Prints the peak memory of the process and checks it against the limit.
 void reportPeakMemory(long limitMb);
+// The high-water mark of this process's memory since its start (VmHWM), in kilobytes: unlike
+// ru_maxrss, it does not count the pages of the process it was forked from.
+long ownPeakKb();
 // Ends the run when s failed.
 void check(const Status &s, const char *what);
 // Marks the run failed (a pass that did not see every row, a wrong result).

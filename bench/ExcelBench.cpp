@@ -35,8 +35,6 @@
 
 #include <xlsxwriter.h>
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -52,11 +50,11 @@ const QString sortIndex = QStringLiteral("der_KPS");
 constexpr long peakLimitMb = 120;
 constexpr double ratioLimit = 1.3;
 
+// This process's own peak: the ru_maxrss of a process QProcess forks and execs would count
+// the memory of the bench that made the data as the job's.
 long peakMb()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
+    return ownPeakKb() / 1024;
 }
 
 // Records the file it is asked to open and starts nothing.
@@ -306,7 +304,7 @@ void runExcelBench(int rows)
     std::printf("  export in a process of its own: %.3f s with its start, workbook of %lld KB\n", seconds, size / 1024);
     std::printf("%-58s %8ld MB\n", "  its peak memory before the export", before);
     const bool ok = after <= peakLimitMb;
-    std::printf("%-58s %8ld MB  (limit %ld MB) %s\n", "  its peak memory with the export (ru_maxrss)", after, peakLimitMb,
+    std::printf("%-58s %8ld MB  (limit %ld MB) %s\n", "  its peak memory with the export (VmHWM)", after, peakLimitMb,
                 ok ? "ok" : "OVER");
     if (!ok)
         fail("the export needs more memory than its limit");

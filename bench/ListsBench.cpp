@@ -7,7 +7,7 @@
 //    the preview, five times over ROWS rows (limit 0.05 s up to 100,000 rows, 0.1 s above);
 //  - its last page, with the averages, from the request until it is painted, five times
 //    (limit 0.3 s up to 100,000 rows, 2 s above);
-//  - the same first page by name (Turkish order, kept by the data layer in memory), once,
+//  - the same first page by name (Turkish order, worked out once into row ids), once,
 //    without a limit;
 //  - the peak memory with the list open in the preview (limit 150 MB);
 //  - a list of 10,000 rows written whole to PDF, five times (limit 5 s): GYGKListe (29 rows

@@ -62,9 +62,6 @@ bool anyFailed()
     return failed;
 }
 
-namespace {
-
-// The high-water mark of this process's memory since its start (VmHWM), in kilobytes.
 long ownPeakKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -76,6 +73,8 @@ long ownPeakKb()
     }
     return -1;
 }
+
+namespace {
 
 // Where a job keeps its peak: its folder (the first argument), under the job's name.
 QString peakKey(const char *job)

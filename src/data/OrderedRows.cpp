@@ -2,11 +2,13 @@
 
 #include "data/Database.h"
 #include "data/DatabaseInternals.h"
+#include "data/RecordsetParts.h"
 #include "data/SqlValues.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <numeric>
 
 namespace tezra::data {
 namespace {
@@ -39,7 +41,51 @@ void resize(FieldColumns &block, int rows)
     }
 }
 
+// Puts the values of the statement's row (rowid first, then `columns`) into row `row` of the block.
+void fillRow(FieldColumns &block, int row, sqlite3_stmt *stmt)
+{
+    for (std::size_t i = 0; i < block.columns.size(); ++i) {
+        FieldColumn &column = block.columns[i];
+        const int at = int(i) + 1;
+        const int type = sqlite3_column_type(stmt, at);
+        if (!column.text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
+            column.present[std::size_t(row)] = true;
+            column.numbers[std::size_t(row)] = sqlite3_column_double(stmt, at);
+        } else if (type != SQLITE_NULL) {
+            put(column, row, sql::column(stmt, at));
+        }
+    }
+}
+
 } // namespace
+
+RowValues::Kind RowValues::kind(int column) const
+{
+    switch (sqlite3_column_type(stmt_, column + 1)) {
+    case SQLITE_NULL:
+        return Kind::None;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return Kind::Number;
+    default:
+        return Kind::Text;
+    }
+}
+
+double RowValues::number(int column) const
+{
+    return sqlite3_column_double(stmt_, column + 1);
+}
+
+std::string_view RowValues::text(int column) const
+{
+    const int at = column + 1;
+    const char *p = sqlite3_column_type(stmt_, at) == SQLITE_BLOB
+                        ? static_cast<const char *>(sqlite3_column_blob(stmt_, at))
+                        : reinterpret_cast<const char *>(sqlite3_column_text(stmt_, at));
+    const int n = sqlite3_column_bytes(stmt_, at);
+    return p ? std::string_view(p, std::size_t(n)) : std::string_view();
+}
 
 OrderedRows::~OrderedRows() = default;
 
@@ -91,36 +137,84 @@ Result<std::unique_ptr<OrderedRows>> OrderedRows::open(Database &db, const QStri
     }
     rows->engineIndex_ = numbers;
     detail::Connection &c = *detail::Connection::of(db);
+    detail::ReadScope scope(c);
+    rows->stamp_ = c.changeStamp(c.tableState(def.name));
     if (numbers) {
         // Numbers order alike here and in the engine (nulls first, -0 equal to 0), and the
         // engine's index holds equal keys in the order of their rowids.
         order.append(QStringLiteral("rowid"));
         rows->from_ = QStringLiteral(" FROM %1 ORDER BY %2").arg(quoted(def.name), order.join(QStringLiteral(", ")));
-        detail::ReadScope scope(c);
-        QString error;
-        sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def.name)), &error);
-        if (!stmt)
-            return Result<std::unique_ptr<OrderedRows>>::failure(error);
-        sql::StatementReset reset(stmt);
-        if (sqlite3_step(stmt) != SQLITE_ROW)
-            return Result<std::unique_ptr<OrderedRows>>::failure(c.lastError());
-        rows->rows_ = int(sqlite3_column_int64(stmt, 0));
-        rows->stamp_ = c.changeStamp(c.tableState(def.name));
-    } else {
-        Result<std::unique_ptr<Recordset>> opened = db.openTable(def.name);
-        if (!opened)
-            return opened.status();
-        rows->recordset_ = opened.take();
-        Recordset &rs = *rows->recordset_;
-        if (Status s = rs.setIndex(indexName); !s)
+        qint64 count = 0;
+        if (Status s = rows->countRows(count); !s)
             return s;
-        rs.setWholeTableReads(false);
-        Result<int> count = rs.countRows();
-        if (!count)
-            return count.status();
-        rows->rows_ = *count;
+        rows->rows_ = int(count);
+    } else {
+        for (const QString &f : def.findIndex(indexName)->fields)
+            rows->indexFields_.push_back(fieldPosition(f));
+        if (Status s = rows->buildOrder(); !s)
+            return s;
     }
     return rows;
+}
+
+Status OrderedRows::countRows(qint64 &count)
+{
+    detail::Connection &c = *detail::Connection::of(*db_);
+    QString error;
+    sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def_.name)), &error);
+    if (!stmt)
+        return Status::failure(error);
+    sql::StatementReset reset(stmt);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        return Status::failure(c.lastError());
+    count = sqlite3_column_int64(stmt, 0);
+    return Status::success();
+}
+
+Status OrderedRows::buildOrder()
+{
+    // The key of every row as a recordset builds it, all keys one after the other, each
+    // found by where it ends; sorted as a recordset sorts (by key, then by rowid).
+    detail::Connection &c = *detail::Connection::of(*db_);
+    QString sql = QStringLiteral("SELECT rowid");
+    for (int f : indexFields_)
+        sql += QStringLiteral(", ") + quoted(def_.fields.at(f).name);
+    QString error;
+    sqlite3_stmt *stmt = c.statement(sql + QStringLiteral(" FROM ") + quoted(def_.name), &error);
+    if (!stmt)
+        return Status::failure(error);
+    QByteArray keys;
+    std::vector<quint32> ends;
+    std::vector<qint64> rowids;
+    {
+        sql::StatementReset reset(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            rowids.push_back(sqlite3_column_int64(stmt, 0));
+            for (std::size_t i = 0; i < indexFields_.size(); ++i)
+                detail::appendKey(keys, def_.fields.at(indexFields_[i]), sql::column(stmt, int(i) + 1));
+            if (keys.size() > qsizetype(0xFFFFFFFFu))
+                return Status::failure(QStringLiteral("tablo sıralanamayacak kadar büyük"));
+            ends.push_back(quint32(keys.size()));
+        }
+        if (rc != SQLITE_DONE)
+            return Status::failure(c.lastError());
+    }
+    const auto key = [&](quint32 row) {
+        const quint32 from = row == 0 ? 0 : ends[row - 1];
+        return QByteArrayView(keys.constData() + from, ends[row] - from);
+    };
+    std::vector<quint32> sorted(rowids.size());
+    std::iota(sorted.begin(), sorted.end(), quint32(0));
+    std::sort(sorted.begin(), sorted.end(), [&](quint32 a, quint32 b) {
+        const int k = key(a).compare(key(b));
+        return k < 0 || (k == 0 && rowids[a] < rowids[b]);
+    });
+    order_.resize(rowids.size());
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        order_[i] = rowids[sorted[i]];
+    rows_ = int(order_.size());
+    return Status::success();
 }
 
 FieldColumns OrderedRows::emptyBlock(const std::vector<int> &columns, int capacity) const
@@ -139,25 +233,23 @@ FieldColumns OrderedRows::emptyBlock(const std::vector<int> &columns, int capaci
 
 Status OrderedRows::stillCounted()
 {
-    if (!engineIndex_) {
-        // The recordset follows changes itself; only the count matters to the pages.
-        Result<int> count = recordset_->countRows();
-        if (!count)
-            return count.status();
-        return *count == rows_ ? Status::success() : Status::failure(changedMessage());
-    }
     detail::Connection &c = *detail::Connection::of(*db_);
     const detail::ChangeStamp now = c.changeStamp(c.tableState(def_.name));
     if (now == stamp_)
         return Status::success();
-    QString error;
-    sqlite3_stmt *stmt = c.statement(QStringLiteral("SELECT count(*) FROM %1").arg(quoted(def_.name)), &error);
-    if (!stmt)
-        return Status::failure(error);
-    sql::StatementReset reset(stmt);
-    if (sqlite3_step(stmt) != SQLITE_ROW)
-        return Status::failure(c.lastError());
-    if (sqlite3_column_int64(stmt, 0) != rows_)
+    qint64 count = 0;
+    if (engineIndex_) {
+        if (Status s = countRows(count); !s)
+            return s;
+    } else {
+        // The rows may have moved in the order: it is worked out again, as a recordset does.
+        const int before = rows_;
+        if (Status s = buildOrder(); !s)
+            return s;
+        count = rows_;
+        rows_ = before;
+    }
+    if (count != rows_)
         return Status::failure(changedMessage());
     stamp_ = now;
     return Status::success();
@@ -174,7 +266,7 @@ Result<FieldColumns> OrderedRows::read(int first, int count)
     if (count == 0)
         return out;
     const auto keep = [&out](const FieldColumns &block) { out = block; };
-    Status s = engineIndex_ ? readEngine(all, first, count, keep) : readRecordset(all, first, count, keep);
+    Status s = engineIndex_ ? readEngine(all, first, count, keep) : readById(all, first, count, keep);
     if (!s)
         return s;
     return out;
@@ -213,17 +305,7 @@ Status OrderedRows::step(sqlite3_stmt *stmt, const std::vector<int> &columns, in
     int read = 0;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            FieldColumn &column = block.columns[i];
-            const int at = int(i) + 1;
-            const int type = sqlite3_column_type(stmt, at);
-            if (!column.text && (type == SQLITE_INTEGER || type == SQLITE_FLOAT)) {
-                column.present[std::size_t(row)] = true;
-                column.numbers[std::size_t(row)] = sqlite3_column_double(stmt, at);
-            } else if (type != SQLITE_NULL) {
-                put(column, row, sql::column(stmt, at));
-            }
-        }
+        fillRow(block, row, stmt);
         ++read;
         if (++row == capacity) {
             visit(block);
@@ -259,39 +341,71 @@ Status OrderedRows::readEngine(const std::vector<int> &columns, int first, int c
     return step(stmt, columns, count, visit);
 }
 
-Status OrderedRows::readRecordset(const std::vector<int> &columns, int first, int count,
-                                  const std::function<void(const FieldColumns &)> &visit)
+Status OrderedRows::readById(const std::vector<int> &columns, int first, int count,
+                             const std::function<void(const FieldColumns &)> &visit)
 {
-    Recordset &rs = *recordset_;
+    detail::Connection &c = *detail::Connection::of(*db_);
+    detail::ReadScope scope(c);
     if (Status s = stillCounted(); !s)
         return s;
-    if (Status s = rs.setAbsolutePosition(first); !s)
+    QString error;
+    sqlite3_stmt *stmt =
+        c.statement(selectOf(columns) + QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)), &error);
+    if (!stmt)
+        return Status::failure(error);
+    FieldColumns block = emptyBlock(columns, count);
+    for (int row = 0; row < count; ++row) {
+        sql::StatementReset reset(stmt);
+        sqlite3_bind_int64(stmt, 1, order_[std::size_t(first + row)]);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return Status::failure(changedMessage());
+        if (rc != SQLITE_ROW)
+            return Status::failure(c.lastError());
+        fillRow(block, row, stmt);
+    }
+    visit(block);
+    return Status::success();
+}
+
+Status OrderedRows::scanInOrder(const std::vector<int> &columns, const std::function<Status(const RowValues &)> &visit)
+{
+    detail::Connection &c = *detail::Connection::of(*db_);
+    detail::ReadScope scope(c);
+    if (Status s = stillCounted(); !s)
         return s;
-    const int capacity = std::min(count, kScanBlock);
-    FieldColumns block = emptyBlock(columns, capacity);
-    int row = 0;
-    for (int done = 0; done < count; ++done) {
-        if (done > 0) {
-            if (Status s = rs.moveNext(); !s)
+    QString error;
+    const QString sql =
+        selectOf(columns) + (engineIndex_ ? from_ : QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
+    sqlite3_stmt *stmt = c.statement(sql, &error);
+    if (!stmt)
+        return Status::failure(error);
+    sql::StatementReset reset(stmt);
+    const RowValues row(stmt);
+    if (engineIndex_) {
+        // One statement through the engine's index, front to back.
+        int read = 0;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            if (++read > rows_)
+                return Status::failure(changedMessage());
+            if (Status s = visit(row); !s)
                 return s;
         }
-        if (rs.eof())
-            return Status::failure(changedMessage());
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            Result<QVariant> value = rs.read(block.columns[i].position);
-            if (!value)
-                return value.status();
-            put(block.columns[i], row, *value);
-        }
-        if (++row == capacity) {
-            visit(block);
-            block = emptyBlock(columns, capacity);
-            row = 0;
-        }
+        if (rc != SQLITE_DONE)
+            return Status::failure(c.lastError());
+        return read == rows_ ? Status::success() : Status::failure(changedMessage());
     }
-    if (row > 0) {
-        resize(block, row);
-        visit(block);
+    for (const qint64 rowid : order_) {
+        sqlite3_reset(stmt);
+        sqlite3_bind_int64(stmt, 1, rowid);
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return Status::failure(changedMessage());
+        if (rc != SQLITE_ROW)
+            return Status::failure(c.lastError());
+        if (Status s = visit(row); !s)
+            return s;
     }
     return Status::success();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the source files of Recordset share: the keys of the order, the common failures and
-// the sizes of the blocks read. Only the recordset's own sources include this header.
+// the sizes of the blocks read. Only the recordset's own sources include this header, and
+// OrderedRows, which orders rows by the same keys.
 
 #include "base/Status.h"
 #include "base/TurkishText.h"

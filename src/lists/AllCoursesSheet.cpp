@@ -1,8 +1,8 @@
 #include "lists/AllCoursesSheet.h"
 
+#include "data/OrderedRows.h"
 #include "data/ResultsTable.h"
 #include "lists/ExcelExport.h"
-#include "lists/OrderedRows.h"
 #include "lists/WorkbookCheck.h"
 #include "lists/XlsxWorkbook.h"
 
@@ -103,10 +103,11 @@ public:
     }
     // A stored value as it is: numbers as numbers, texts as texts, no value as an empty cell.
     // Returns the number written, for the averages.
-    std::optional<double> value(int row, int column, const RowValues &values, int field, lxw_format *format)
+    std::optional<double> value(int row, int column, const data::RowValues &values, int field, lxw_format *format)
     {
-        switch (field < 0 ? RowValues::Kind::None : values.kind(field)) {
-        case RowValues::Kind::Number: {
+        using Kind = data::RowValues::Kind;
+        switch (field < 0 ? Kind::None : values.kind(field)) {
+        case Kind::Number: {
             const double d = values.number(field);
             // A cell holds no infinity: such a value is left out like a missing one.
             if (!std::isfinite(d))
@@ -114,14 +115,14 @@ public:
             number(row, column, d, format);
             return d;
         }
-        case RowValues::Kind::Text: {
+        case Kind::Text: {
             const std::string_view text = values.text(field);
             if (text.empty())
                 break;
             workbook_.step(workbook_.writeText(sheet_, row - 1, column - 1, text, format));
             return std::nullopt;
         }
-        case RowValues::Kind::None:
+        case Kind::None:
             break;
         }
         blank(row, column, format);
@@ -204,10 +205,9 @@ void setColumnWidths(XlsxWorkbook &workbook, lxw_worksheet *sheet)
     workbook.step(worksheet_set_column(sheet, sheet::totalColumn - 1, sheet::totalColumn - 1, widthTotal, nullptr));
 }
 
-// The fields each data row shows, in the order of its cells from B: the number, the name, the
-// correct, wrong and score fields of courses 1 to 24, the total. A field the table lacks
-// leaves its cells empty.
-QStringList rowFields()
+} // namespace
+
+QStringList allCoursesRowFields()
 {
     namespace results = data::results;
     QStringList fields{results::number, results::name};
@@ -220,18 +220,36 @@ QStringList rowFields()
     return fields;
 }
 
+namespace {
+
 // Writes one sheet row per results row from row 9 on, in the order of the source, adding the
 // course figures into sums; row ends as the row after the last one written. Fails when a row
 // cannot be read.
 Status writeDataRows(SheetWriter &writer, const ResultsSource &results, std::array<double, 3 * sheet::courses> &sums,
                      int &row)
 {
-    return readRowsInOrder(results.db, results.table, results.index, rowFields(), [&](const RowValues &values) {
+    // Per field of allCoursesRowFields(), its column in the read (a field the table lacks is
+    // not read).
+    const QStringList wanted = allCoursesRowFields();
+    const QStringList &read = results.rows.fields();
+    std::vector<int> columns;
+    std::vector<int> fieldColumn(std::size_t(wanted.size()), -1);
+    for (int field = 0; field < wanted.size(); ++field) {
+        for (int i = 0; i < read.size(); ++i) {
+            if (read.at(i).compare(wanted.at(field), Qt::CaseInsensitive) == 0) {
+                fieldColumn[std::size_t(field)] = int(columns.size());
+                columns.push_back(i);
+                break;
+            }
+        }
+    }
+    return results.rows.scanInOrder(columns, [&](const data::RowValues &values) {
         writer.number(row, 1, row - 8, writer.dataFormat(1));
         // Field f goes to column f + 2.
         for (int field = 0; field < 2 + 3 * sheet::courses + 1; ++field) {
             const int column = field + 2;
-            const std::optional<double> d = writer.value(row, column, values, field, writer.dataFormat(column));
+            const std::optional<double> d =
+                writer.value(row, column, values, fieldColumn[std::size_t(field)], writer.dataFormat(column));
             if (d && column >= 4 && column < sheet::totalColumn)
                 sums[std::size_t(column - 4)] += *d;
         }
@@ -296,7 +314,7 @@ Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &head
     }
     writer.headerRow(sheet::captionsRow, cells);
 
-    // Data rows, in the recordset's order.
+    // Data rows, in the source's order.
     std::array<double, 3 * sheet::courses> sums{};
     int averagesRow = sheet::firstDataRow;
     if (Status read = writeDataRows(writer, results, sums, averagesRow); !read)

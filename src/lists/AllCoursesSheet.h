@@ -5,14 +5,13 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
 
-#include "data/Schema.h"
-
 namespace tezra::data {
-class Database;
+class OrderedRows;
 }
 
 // The sheet of courses 1 to 24 of the current multi-course exam: one sheet "Sayfa 1" with
@@ -48,18 +47,22 @@ struct AllCoursesHeader {
     QByteArray logoPng;                        // the logo at 96 dots per inch; empty for none
 };
 
-// Where the rows come from: a results table, in the order of one of its indexes (stored order
-// for none, or for a name that is no index of the table).
+// The fields each data row shows, in the order of its cells from B: the number, the name, the
+// correct, wrong and score fields of courses 1 to 24, the total. A field the table lacks
+// leaves its cells empty.
+QStringList allCoursesRowFields();
+
+// Where the rows come from: a results table in the order of one of its indexes, or in stored
+// order (data::OrderedRows), read one row at a time as it is written.
 struct ResultsSource {
-    data::Database &db;
-    data::TableDef table;
-    QString index;
+    data::OrderedRows &rows;
 };
 
 // Lays the sheet out and writes the workbook into path: every row of the results table in
-// the source's order, read in passes over its columns (OrderedRows.h), so that memory does
-// not grow with the rows. Fails, leaving no file at path, when a row cannot be read or the
-// file cannot be written whole (read back, every part parsed, the averages row last).
+// the source's order, handed over by the engine one at a time (OrderedRows::scanInOrder), so
+// that memory does not grow with the rows. Fails, leaving no file at path, when a row cannot
+// be read or the file cannot be written whole (read back, every part parsed, the averages
+// row last).
 [[nodiscard]] Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header,
                                              const ResultsSource &results);
 

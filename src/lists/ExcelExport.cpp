@@ -5,6 +5,7 @@
 #include "base/ProgramLauncher.h"
 #include "base/UserInterface.h"
 #include "data/Database.h"
+#include "data/OrderedRows.h"
 #include "data/StoredTables.h"
 #include "lists/ListCatalogue.h"
 #include "services/CurrentExamState.h"
@@ -147,10 +148,18 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
     }
 
     const QDir folder(services.programFolder());
-    // An index the table lacks leaves the rows in stored order.
+    // An index the table lacks leaves the rows in stored order. The rows are read through a
+    // reader of their own: no recordset lists them.
     OwnTable results = openOwnTable(folder.path(), ExamMode::Multi, data::resultsTableName(state.multiCourseExamNo),
-                                    sortIndex);
-    if (!results.table) {
+                                    sortIndex, OwnRows::DefinitionOnly);
+    std::unique_ptr<data::OrderedRows> rows;
+    if (results.db && (results.ok() || results.gap == OwnTable::Gap::Index)) {
+        Result<std::unique_ptr<data::OrderedRows>> opened =
+            data::OrderedRows::open(*results.db, results.definition.name, results.index, allCoursesRowFields());
+        if (opened)
+            rows = opened.take();
+    }
+    if (!rows) {
         ui().message(messages::notEvaluated());
         return QString();
     }
@@ -180,8 +189,8 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
         return QString();
     }
 
-    const Status written = writeAllCoursesWorkbook(
-        file.workingPath(), header, ResultsSource{*results.db, results.table->definition(), results.table->index()});
+    const Status written = writeAllCoursesWorkbook(file.workingPath(), header, ResultsSource{*rows});
+    rows.reset();
     results = OwnTable();
     if (!written) {
         QFile::remove(file.workingPath());

@@ -25,16 +25,24 @@ struct OwnTable {
     };
 
     std::unique_ptr<data::Database> db;
-    std::unique_ptr<data::Recordset> table;
+    std::unique_ptr<data::Recordset> table; // none when only the definition was asked for
+    data::TableDef definition;              // of the table, once it could be read
+    QString index;                          // the index in force, as the table spells it; empty for stored order
     Gap gap = Gap::None;
     QString reason; // the engine's message of the step that failed
 
     bool ok() const { return gap == Gap::None; }
 };
 
+// What is opened of the table: a recordset (which lists every row as it opens, some 40 bytes
+// a row, and a key per row for an index), or its definition alone, for a caller that reads
+// the rows through a reader of its own (data::OrderedRows).
+enum class OwnRows { Recordset, DefinitionOnly };
+
 // Opens `table` of the mode's database in the program folder on a new connection and, when
-// an index is given, sets it. Each caller decides what a gap means to it.
+// an index is given, sets it (or, for the definition alone, finds it with its fields on the
+// table). Each caller decides what a gap means to it.
 [[nodiscard]] OwnTable openOwnTable(const QString &programFolder, ExamMode mode, const QString &table,
-                                    const std::optional<QString> &index);
+                                    const std::optional<QString> &index, OwnRows rows = OwnRows::Recordset);
 
 } // namespace tezra

@@ -1,13 +1,19 @@
 // The rows of a table in an index's order, a block at a time: the same rows in the same order
 // as a recordset walks them, whichever way the order is read (the engine's index of numbers,
 // table order, the Turkish order of texts), with nulls, equal keys, -0 and 0, and blocks
-// that cut runs of equal keys; and a table that lost rows since it was counted is told.
+// that cut runs of equal keys, read by blocks or walked whole; and a table that lost rows
+// since it was counted is told.
 #include "data/OrderedRows.h"
+#include "data/Recordset.h"
+#include "data/ResultsTable.h"
+#include "data/StoredTables.h"
 #include "support/DataFixture.h"
 #include "support/ExamRows.h"
 #include "support/Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <random>
 
 using namespace tezra;
 using namespace tezra::data;
@@ -77,8 +83,9 @@ TEST_F(OrderedRowsTest, BlocksAndTheScanGiveTheRowsOfARecordsetWalk)
                     got.append(int(read->columns[0].numbers[std::size_t(r)]));
                 // The name of a row without one is a null text.
                 for (int r = 0; r < read->rows; ++r) {
-                    if (got[first + r] == 5)
+                    if (got[first + r] == 5) {
                         EXPECT_TRUE(read->columns[1].texts[std::size_t(r)].isNull()) << label;
+                    }
                 }
             }
             EXPECT_EQ(got, expected) << label << ", blocks of " << block;
@@ -95,7 +102,38 @@ TEST_F(OrderedRowsTest, BlocksAndTheScanGiveTheRowsOfARecordsetWalk)
         for (int i = 1; i <= 12; ++i)
             all.append(i);
         EXPECT_EQ(scanned, all) << label;
+        // The walk in order gives the rows of the blocks.
+        QList<int> walkedInOrder;
+        const auto walk = [&](const RowValues &row) {
+            EXPECT_EQ(row.kind(0), RowValues::Kind::Number);
+            walkedInOrder.append(int(row.number(0)));
+            if (walkedInOrder.back() == 5) {
+                EXPECT_EQ(row.kind(1), RowValues::Kind::None);
+            }
+            return Status::success();
+        };
+        ASSERT_TRUE((*rows)->scanInOrder({0, 1}, walk).ok());
+        EXPECT_EQ(walkedInOrder, expected) << label;
     }
+}
+
+TEST_F(OrderedRowsTest, ATextOrderFollowsRowsChangedSinceItWasWorkedOut)
+{
+    Result<std::unique_ptr<OrderedRows>> rows =
+        OrderedRows::open(*db, QStringLiteral("t"), QStringLiteral("name"), {QStringLiteral("id")});
+    ASSERT_TRUE(rows.ok());
+    ASSERT_TRUE((*rows)->read(0, 12).ok());
+    // Another program renames a row: the count stays, the order moves.
+    sqlite3 *other = test::otherProgram(path(QStringLiteral("test.db")));
+    ASSERT_EQ(sqlite3_exec(other, "UPDATE t SET name = 'aaa' WHERE id = 8", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const QList<int> expected = walked(QStringLiteral("name"));
+    Result<FieldColumns> read = (*rows)->read(0, 12);
+    ASSERT_TRUE(read.ok()) << read.message().toStdString();
+    QList<int> got;
+    for (int r = 0; r < read->rows; ++r)
+        got.append(int(read->columns[0].numbers[std::size_t(r)]));
+    EXPECT_EQ(got, expected);
 }
 
 TEST_F(OrderedRowsTest, RowsGoneSinceTheyWereCountedAreTold)
@@ -112,6 +150,8 @@ TEST_F(OrderedRowsTest, RowsGoneSinceTheyWereCountedAreTold)
         ASSERT_FALSE(read.ok()) << index.toStdString();
         EXPECT_EQ(read.message(), OrderedRows::changedMessage());
         EXPECT_EQ((*rows)->scan({0}, [](const FieldColumns &) {}).message(), OrderedRows::changedMessage());
+        EXPECT_EQ((*rows)->scanInOrder({0}, [](const RowValues &) { return Status::success(); }).message(),
+                  OrderedRows::changedMessage());
     }
 }
 
@@ -119,6 +159,71 @@ TEST_F(OrderedRowsTest, AMissingIndexOrTableIsRefused)
 {
     EXPECT_FALSE(OrderedRows::open(*db, QStringLiteral("t"), QStringLiteral("yok"), {QStringLiteral("id")}).ok());
     EXPECT_FALSE(OrderedRows::open(*db, QStringLiteral("yok"), QString(), {QStringLiteral("id")}).ok());
+}
+
+// A results table of Turkish names in both cases, repeated, missing and blank-padded; ranks
+// with ties and gaps; booklets and ranks for an index of two fields: every order, by blocks of
+// any size and walked whole, is the order a recordset on that index walks.
+TEST_F(OrderedRowsTest, ResultsComeInTheOrderARecordsetWalksAtAnyBlock)
+{
+    namespace results = data::results;
+    const QString table = data::resultsTableName(QStringLiteral("5"));
+    ASSERT_TRUE(data::CreateMultiCourseResultsTable(*db, table).ok());
+    std::unique_ptr<data::Recordset> rs = this->table(*db, table);
+    const QStringList names{u"çelik"_qs, u"Çelik"_qs, u"ışık"_qs, u"IŞIK"_qs, u"İnce"_qs, u"ince"_qs, u"Zorlu"_qs,
+                            u"ağa "_qs, u"Ağa"_qs, QString(), u"Öz"_qs, u"oz"_qs, u"Ünal"_qs, u"unal"_qs};
+    std::mt19937 random(7);
+    for (int i = 0; i < 200; ++i) {
+        test::FieldValues values{{results::number, QString::number(1000 + i)},
+                                 {results::booklet, QString(QChar(char16_t(u'A' + random() % 3)))}};
+        if (const QString &n = names[random() % names.size()]; !n.isNull())
+            values.append({results::name, n});
+        if (random() % 9 != 0)
+            values.append({results::multi::totalRank, int(random() % 40) - 5});
+        ASSERT_TRUE(test::addRow(rs.get(), values));
+    }
+    rs.reset();
+
+    Result<data::TableDef> def = db->tableDef(table);
+    ASSERT_TRUE(def.ok());
+    for (const QString &index : {results::name, results::multi::totalRank, results::multi::numberIndex,
+                                 results::multi::bookletRankIndex, QString(), QStringLiteral("yok")}) {
+        // An index the table lacks leaves stored order, as the readers that open it choose.
+        const QString order = def->findIndex(index) ? index : QString();
+        std::unique_ptr<data::Recordset> walk = this->table(*db, table);
+        if (!order.isEmpty()) {
+            EXPECT_TRUE(walk->setIndex(order).ok()) << order.toStdString();
+        }
+        QStringList expected;
+        for (Status s = walk->moveFirst(); s.ok() && !walk->eof(); s = walk->moveNext())
+            expected.append(walk->value(results::number).toString());
+        walk.reset();
+        ASSERT_EQ(expected.size(), 200);
+
+        Result<std::unique_ptr<OrderedRows>> rows =
+            OrderedRows::open(*db, table, order, {results::number, QStringLiteral("yok")});
+        ASSERT_TRUE(rows.ok()) << rows.message().toStdString();
+        // A field the table lacks gives no column, so no value.
+        EXPECT_EQ((*rows)->fields(), QStringList{results::number});
+        for (int block : {1, 7, 64, 199, 200, 4096}) {
+            QStringList got;
+            for (int first = 0; first < 200; first += block) {
+                Result<FieldColumns> read = (*rows)->read(first, block);
+                ASSERT_TRUE(read.ok()) << read.message().toStdString();
+                for (int r = 0; r < read->rows; ++r)
+                    got.append(read->columns[0].texts[std::size_t(r)]);
+            }
+            EXPECT_EQ(got, expected) << index.toStdString() << ", blocks of " << block;
+        }
+        QStringList walkedInOrder;
+        const Status read = (*rows)->scanInOrder({0}, [&](const RowValues &row) {
+            const std::string_view t = row.text(0);
+            walkedInOrder.append(QString::fromUtf8(t.data(), qsizetype(t.size())));
+            return Status::success();
+        });
+        ASSERT_TRUE(read.ok()) << read.message().toStdString();
+        EXPECT_EQ(walkedInOrder, expected) << index.toStdString();
+    }
 }
 
 } // namespace
