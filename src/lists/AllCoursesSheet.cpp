@@ -260,12 +260,13 @@ Status writeDataRows(SheetWriter &writer, const ResultsSource &results, std::arr
 
 } // namespace
 
-Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header, const ResultsSource &results)
+Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header, const ResultsSource &results,
+                               const QString &scratchFolder)
 {
     // Failures name the folder: the file itself never was.
     const QString folder = QFileInfo(path).absolutePath();
     const std::array<QString, 81> letters = ColumnLetters();
-    Result<std::unique_ptr<XlsxWorkbook>> created = XlsxWorkbook::create(path);
+    Result<std::unique_ptr<XlsxWorkbook>> created = XlsxWorkbook::create(path, scratchFolder);
     if (!created)
         return Status::failure(messages::workbookNotWritten(folder, created.message()));
     XlsxWorkbook &workbook = **created;

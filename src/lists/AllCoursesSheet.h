@@ -62,8 +62,9 @@ struct ResultsSource {
 // the source's order, handed over by the engine one at a time (OrderedRows::scanInOrder), so
 // that memory does not grow with the rows. Fails, leaving no file at path, when a row cannot
 // be read or the file cannot be written whole (read back, every part parsed, the averages
-// row last).
+// row last). The library's scratch files go into scratchFolder (beside the workbook when
+// none is given).
 [[nodiscard]] Status writeAllCoursesWorkbook(const QString &path, const AllCoursesHeader &header,
-                                             const ResultsSource &results);
+                                             const ResultsSource &results, const QString &scratchFolder = QString());
 
 } // namespace tezra::lists

@@ -72,6 +72,10 @@ namespace {
 // hold it open for as long as the user likes.
 const QString finalPattern = QStringLiteral("Tezra-Tum-Dersler-XXXXXX.xlsx");
 const QString workingSuffix = QStringLiteral(".part");
+// The folder of the library's scratch files, beside the working file: the library makes each
+// and unlinks it at once, and an export killed between the two would leave it in the
+// temporary folder under a name of the library's.
+const QString scratchSuffix = QStringLiteral(".d");
 // A working file younger than this may belong to an export that has not locked it yet.
 constexpr qint64 abandonedAfterSeconds = 60;
 
@@ -87,13 +91,19 @@ public:
             if (!file->open())
                 return Status::failure(file->errorString());
             const QString working = file->fileName();
-            if (QFileInfo::exists(working.chopped(workingSuffix.size()))) {
-                QFile::remove(working); // that name is a workbook already
+            // That name is a workbook already, or the scratch folder of an export killed
+            // under it is still there.
+            if (QFileInfo::exists(working.chopped(workingSuffix.size())) || QFileInfo::exists(working + scratchSuffix)) {
+                QFile::remove(working);
                 continue;
             }
             if (::flock(file->handle(), LOCK_EX | LOCK_NB) != 0) {
                 QFile::remove(working);
                 return Status::failure(QString::fromLocal8Bit(std::strerror(errno)));
+            }
+            if (!QDir(folder).mkdir(QFileInfo(working + scratchSuffix).fileName())) {
+                QFile::remove(working);
+                return Status::failure(QStringLiteral("geçici klasör oluşturulamadı"));
             }
             file_ = std::move(file);
             working_ = working;
@@ -101,7 +111,13 @@ public:
         }
         return Status::failure(QStringLiteral("dosya adı bulunamadı"));
     }
+    ~WorkingFile()
+    {
+        if (!working_.isEmpty())
+            QDir(scratchFolder()).removeRecursively();
+    }
     const QString &workingPath() const { return working_; }
+    QString scratchFolder() const { return working_ + scratchSuffix; }
     QString finalPath() const { return working_.chopped(workingSuffix.size()); }
     // Renames the working file to its final name; never over another file.
     Status giveFinalName()
@@ -118,7 +134,8 @@ private:
 };
 
 // Removes the working files that earlier exports left when they were killed: those no export
-// holds locked, and only once they are older than a moment.
+// holds locked, and only once they are older than a moment; then the scratch folders whose
+// working file is gone.
 void removeAbandonedWorkingFiles(const QDir &folder)
 {
     const QString pattern = QString(finalPattern).replace(QStringLiteral("XXXXXX"), QStringLiteral("*")) + workingSuffix;
@@ -133,6 +150,11 @@ void removeAbandonedWorkingFiles(const QDir &folder)
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
             ::unlink(path.constData());
         ::close(fd);
+    }
+    for (const QFileInfo &info : folder.entryInfoList({pattern + scratchSuffix}, QDir::Dirs | QDir::Hidden)) {
+        if (info.lastModified().toUTC().secsTo(now) >= abandonedAfterSeconds
+            && !QFileInfo::exists(info.absoluteFilePath().chopped(scratchSuffix.size())))
+            QDir(info.absoluteFilePath()).removeRecursively();
     }
 }
 
@@ -189,7 +211,7 @@ QString ExportAllCoursesToExcel(MainServices &services, const std::optional<QStr
         return QString();
     }
 
-    const Status written = writeAllCoursesWorkbook(file.workingPath(), header, ResultsSource{*rows});
+    const Status written = writeAllCoursesWorkbook(file.workingPath(), header, ResultsSource{*rows}, file.scratchFolder());
     rows.reset();
     results = OwnTable();
     if (!written) {

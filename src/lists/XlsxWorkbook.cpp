@@ -48,11 +48,11 @@ QString xlsxErrorText(int error)
 
 XlsxWorkbook::XlsxWorkbook(lxw_workbook *workbook, QString path) : workbook_(workbook), path_(std::move(path)) {}
 
-Result<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path)
+Result<std::unique_ptr<XlsxWorkbook>> XlsxWorkbook::create(const QString &path, const QString &scratchFolder)
 {
     const QByteArray file = QFile::encodeName(path);
-    // The library's own scratch files go beside the workbook, on the disk it is written to.
-    QByteArray scratch = QFile::encodeName(QFileInfo(path).absolutePath());
+    // The library's own scratch files go on the disk the workbook is written to.
+    QByteArray scratch = QFile::encodeName(scratchFolder.isEmpty() ? QFileInfo(path).absolutePath() : scratchFolder);
     lxw_workbook_options options{};
     options.tmpdir = scratch.data();
     // Each row goes to the scratch file once the next one starts, so memory stays flat

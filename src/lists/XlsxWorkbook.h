@@ -25,7 +25,9 @@ namespace tezra::lists {
 class XlsxWorkbook {
 public:
     // Starts a workbook that close() writes into path (an existing file there is replaced).
-    static Result<std::unique_ptr<XlsxWorkbook>> create(const QString &path);
+    // The library's scratch files go into scratchFolder, or beside the workbook when none
+    // is given.
+    static Result<std::unique_ptr<XlsxWorkbook>> create(const QString &path, const QString &scratchFolder = QString());
     ~XlsxWorkbook();
     XlsxWorkbook(const XlsxWorkbook &) = delete;
     XlsxWorkbook &operator=(const XlsxWorkbook &) = delete;
