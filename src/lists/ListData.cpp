@@ -2,6 +2,7 @@
 
 #include "data/ResultsTable.h"
 #include "services/DataStore.h"
+#include "services/OwnConnection.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -41,18 +42,23 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     // A missing database, or one without the exam's table, holds no evaluation; one that is
     // there but cannot be read is damaged, which evaluating again would not mend. Only the
     // table's definition is read: a recordset opened now would list every row.
-    Result<std::unique_ptr<data::Database>> db = data::Database::open(file);
-    if (!db)
-        return QFileInfo::exists(file) ? unreadable(db.message()) : refused();
-    ListData out;
-    out.db = db.take();
-    out.resultsTable = data::resultsTableName(examNo);
-    out.sortIndex = *sortIndex;
-    Result<data::TableDef> results = out.db->tableDef(out.resultsTable);
-    if (!results)
-        return out.db->hasTable(out.resultsTable) ? unreadable(results.message()) : refused();
-    if (!results->findIndex(*sortIndex))
+    OwnTable results = openOwnTable(programFolder, kind.mode, data::resultsTableName(examNo), sortIndex,
+                                    OwnRows::DefinitionOnly);
+    switch (results.gap) {
+    case OwnTable::Gap::None:
+        break;
+    case OwnTable::Gap::Database:
+        return QFileInfo::exists(file) ? unreadable(results.reason) : refused();
+    case OwnTable::Gap::Unreadable:
+        return unreadable(results.reason);
+    case OwnTable::Gap::NoTable:
+    case OwnTable::Gap::Index:
         return refused();
+    }
+    ListData out;
+    out.db = std::move(results.db);
+    out.resultsTable = results.definition.name;
+    out.sortIndex = results.index;
     if (kind.mode == ExamMode::Multi) {
         const QString table = QStringLiteral("gruplar");
         Result<std::unique_ptr<data::Recordset>> groups = out.db->openTable(table);
