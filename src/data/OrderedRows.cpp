@@ -276,16 +276,41 @@ Status OrderedRows::scan(const std::vector<int> &columns, const std::function<vo
 {
     detail::Connection &c = *detail::Connection::of(*db_);
     detail::ReadScope scope(c);
+    // The rows themselves, in stored order: one pass over the file, read front to back.
+    Result<sqlite3_stmt *> stmt = readStatement(c, columns, QStringLiteral(" FROM %1 NOT INDEXED").arg(quoted(def_.name)));
+    if (!stmt)
+        return stmt.status();
+    sql::StatementReset reset(*stmt);
+    return step(*stmt, columns, rows_, visit);
+}
+
+Result<sqlite3_stmt *> OrderedRows::readStatement(detail::Connection &c, const std::vector<int> &columns,
+                                                  const QString &tail)
+{
     if (Status s = stillCounted(); !s)
         return s;
-    // The rows themselves, in stored order: one pass over the file, read front to back.
     QString error;
-    sqlite3_stmt *stmt = c.statement(selectOf(columns) + QStringLiteral(" FROM %1 NOT INDEXED").arg(quoted(def_.name)),
-                                     &error);
+    sqlite3_stmt *stmt = c.statement(selectOf(columns) + tail, &error);
     if (!stmt)
         return Status::failure(error);
-    sql::StatementReset reset(stmt);
-    return step(stmt, columns, rows_, visit);
+    return stmt;
+}
+
+QString OrderedRows::byIdTail() const
+{
+    return QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name));
+}
+
+Status OrderedRows::stepToRow(detail::Connection &c, sqlite3_stmt *stmt, qint64 rowid)
+{
+    sqlite3_reset(stmt);
+    sqlite3_bind_int64(stmt, 1, rowid);
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE)
+        return Status::failure(changedMessage());
+    if (rc != SQLITE_ROW)
+        return Status::failure(c.lastError());
+    return Status::success();
 }
 
 QString OrderedRows::selectOf(const std::vector<int> &columns) const
@@ -329,16 +354,13 @@ Status OrderedRows::readEngine(const std::vector<int> &columns, int first, int c
 {
     detail::Connection &c = *detail::Connection::of(*db_);
     detail::ReadScope scope(c);
-    if (Status s = stillCounted(); !s)
-        return s;
-    QString error;
-    sqlite3_stmt *stmt = c.statement(selectOf(columns) + from_ + QStringLiteral(" LIMIT ? OFFSET ?"), &error);
+    Result<sqlite3_stmt *> stmt = readStatement(c, columns, from_ + QStringLiteral(" LIMIT ? OFFSET ?"));
     if (!stmt)
-        return Status::failure(error);
-    sql::StatementReset reset(stmt);
-    sqlite3_bind_int64(stmt, 1, count);
-    sqlite3_bind_int64(stmt, 2, first);
-    return step(stmt, columns, count, visit);
+        return stmt.status();
+    sql::StatementReset reset(*stmt);
+    sqlite3_bind_int64(*stmt, 1, count);
+    sqlite3_bind_int64(*stmt, 2, first);
+    return step(*stmt, columns, count, visit);
 }
 
 Status OrderedRows::readById(const std::vector<int> &columns, int first, int count,
@@ -346,23 +368,15 @@ Status OrderedRows::readById(const std::vector<int> &columns, int first, int cou
 {
     detail::Connection &c = *detail::Connection::of(*db_);
     detail::ReadScope scope(c);
-    if (Status s = stillCounted(); !s)
-        return s;
-    QString error;
-    sqlite3_stmt *stmt =
-        c.statement(selectOf(columns) + QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)), &error);
+    Result<sqlite3_stmt *> stmt = readStatement(c, columns, byIdTail());
     if (!stmt)
-        return Status::failure(error);
+        return stmt.status();
+    sql::StatementReset reset(*stmt);
     FieldColumns block = emptyBlock(columns, count);
     for (int row = 0; row < count; ++row) {
-        sql::StatementReset reset(stmt);
-        sqlite3_bind_int64(stmt, 1, order_[std::size_t(first + row)]);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            return Status::failure(changedMessage());
-        if (rc != SQLITE_ROW)
-            return Status::failure(c.lastError());
-        fillRow(block, row, stmt);
+        if (Status s = stepToRow(c, *stmt, order_[std::size_t(first + row)]); !s)
+            return s;
+        fillRow(block, row, *stmt);
     }
     visit(block);
     return Status::success();
@@ -372,14 +386,10 @@ Status OrderedRows::scanInOrder(const std::vector<int> &columns, const std::func
 {
     detail::Connection &c = *detail::Connection::of(*db_);
     detail::ReadScope scope(c);
-    if (Status s = stillCounted(); !s)
-        return s;
-    QString error;
-    const QString sql =
-        selectOf(columns) + (engineIndex_ ? from_ : QStringLiteral(" FROM %1 WHERE rowid=?").arg(quoted(def_.name)));
-    sqlite3_stmt *stmt = c.statement(sql, &error);
-    if (!stmt)
-        return Status::failure(error);
+    Result<sqlite3_stmt *> prepared = readStatement(c, columns, engineIndex_ ? from_ : byIdTail());
+    if (!prepared)
+        return prepared.status();
+    sqlite3_stmt *stmt = *prepared;
     sql::StatementReset reset(stmt);
     const RowValues row(stmt);
     if (engineIndex_) {
@@ -397,13 +407,8 @@ Status OrderedRows::scanInOrder(const std::vector<int> &columns, const std::func
         return read == rows_ ? Status::success() : Status::failure(changedMessage());
     }
     for (const qint64 rowid : order_) {
-        sqlite3_reset(stmt);
-        sqlite3_bind_int64(stmt, 1, rowid);
-        const int rc = sqlite3_step(stmt);
-        if (rc == SQLITE_DONE)
-            return Status::failure(changedMessage());
-        if (rc != SQLITE_ROW)
-            return Status::failure(c.lastError());
+        if (Status s = stepToRow(c, stmt, rowid); !s)
+            return s;
         if (Status s = visit(row); !s)
             return s;
     }

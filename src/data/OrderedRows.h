@@ -93,6 +93,13 @@ private:
     // The row ids in the order, from one pass over the index's fields.
     Status buildOrder();
     QString selectOf(const std::vector<int> &columns) const;
+    // The statement of rowid and `columns` followed by `tail` (FROM ...), prepared on c once
+    // the table is checked to hold the rows counted; the caller holds c's read scope.
+    Result<sqlite3_stmt *> readStatement(detail::Connection &c, const std::vector<int> &columns, const QString &tail);
+    // " FROM <table> WHERE rowid=?": one row looked up by its id.
+    QString byIdTail() const;
+    // Steps stmt (a by-id statement) to the row `rowid`: a row gone is the changed table.
+    Status stepToRow(detail::Connection &c, sqlite3_stmt *stmt, qint64 rowid);
     Status countRows(qint64 &count);
     // Steps a statement of rowid and `columns` through its `count` rows, in blocks.
     Status step(sqlite3_stmt *stmt, const std::vector<int> &columns, int count,
