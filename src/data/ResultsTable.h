@@ -53,8 +53,9 @@ IndexDef numberIndexDef();
 
 } // namespace multi
 
-// The single-course table: 53 fields and five indexes (singleCourseResultsFields() below). The course is stored as the course of
-// the social field (E_SD, E_SY, E_SN, E_SOSPUAN); the other figures stay empty.
+// The single-course table: 53 fields and five indexes (singleCourseResultsFields() below).
+// The course is stored as the course of the social field (E_SD, E_SY, E_SN, E_SOSPUAN); the
+// other figures stay empty.
 namespace single {
 
 inline const QString correct = QStringLiteral("E_SD");

@@ -34,8 +34,7 @@ Result<ListData> openListData(const ListKind &kind, const QString &programFolder
     // would only return to table order, which no sort choice asks for.
     if (examNo.isEmpty() || !sortIndex || sortIndex->isEmpty())
         return refused();
-    const QString file = QDir(programFolder).filePath(kind.mode == ExamMode::Multi ? files::multiDatabase
-                                                                                   : files::singleDatabase);
+    const QString file = QDir(programFolder).filePath(files::modeDatabase(kind.mode));
     const auto unreadable = [&file](const QString &reason) {
         return Result<ListData>::failure(unreadableMessage(file, reason));
     };

@@ -22,6 +22,11 @@ inline const QString singleBackup = QStringLiteral("dbsyedek.db");
 inline const QString temporaryCopy = QStringLiteral("osstavo.db");
 // Held shared by every running program, alone by file maintenance (base/FolderLock.h).
 inline const QString folderLock = QStringLiteral("tezra.kilit");
+// The database of a mode.
+inline const QString &modeDatabase(ExamMode mode)
+{
+    return mode == ExamMode::Multi ? multiDatabase : singleDatabase;
+}
 } // namespace files
 
 // The data store of the main window: both connections, the recordsets it keeps open for the

@@ -10,7 +10,7 @@ OwnTable openOwnTable(const QString &programFolder, ExamMode mode, const QString
                       const std::optional<QString> &index, OwnRows rows)
 {
     OwnTable out;
-    const QString file = mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase;
+    const QString file = files::modeDatabase(mode);
     Result<std::unique_ptr<data::Database>> db = data::Database::open(QDir(programFolder).filePath(file));
     if (!db) {
         out.gap = OwnTable::Gap::Database;

@@ -22,7 +22,7 @@ namespace tezra::sheets {
 
 SheetGridDialog::SheetGridDialog(MainServices &services, ExamMode mode, QWidget *owner, const QVariant &position)
     : QDialog(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint), startPosition_(position),
-      osgecici_(services.programFolder(), mode == ExamMode::Multi ? files::multiDatabase : files::singleDatabase,
+      osgecici_(services.programFolder(), files::modeDatabase(mode),
                 QStringLiteral("OSGECICI"))
 {
     setObjectName(mode == ExamMode::Multi ? QStringLiteral("FrmGrid") : QStringLiteral("FrmGridD"));
