@@ -32,6 +32,14 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+std::optional<FileStamp> fileStamp(const QFile &file)
+{
+    struct stat st {};
+    if (!file.isOpen() || ::fstat(file.handle(), &st) != 0)
+        return std::nullopt;
+    return FileStamp{qint64(st.st_size), qint64(st.st_mtim.tv_sec) * 1000000000 + qint64(st.st_mtim.tv_nsec)};
+}
+
 bool openRegularFile(const QString &path, QFile &file)
 {
     // Opened without waiting and checked on the open handle, so that a FIFO or a device put

@@ -21,6 +21,16 @@ QStringList splitLines(const QString &text);
 // or is not a regular file: a FIFO, a device or a folder of that name is never waited for.
 bool openRegularFile(const QString &path, QFile &file);
 
+// What an open file's status says of its content: its size and the time of its last change,
+// to the nanosecond. Another program writing into the file changes it; nothing, when the
+// file is not open or its status cannot be had.
+struct FileStamp {
+    qint64 size = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+std::optional<FileStamp> fileStamp(const QFile &file);
+
 // The whole file decoded, or nothing when it cannot be opened or read or is not a regular
 // file (a FIFO, a device or a folder of that name is never waited for). At most maxBytes are
 // read (a file of the program folder is small; a huge one is not ours).

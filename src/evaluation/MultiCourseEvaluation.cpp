@@ -146,6 +146,7 @@ private:
             return false;
         }
         records_.emplace(records.take());
+        readerFileChecked(records_->file());
 
         if (!settings_.namesFromExcel)
             return true;

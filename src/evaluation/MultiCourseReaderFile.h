@@ -41,6 +41,9 @@ public:
     // the number of complete records.
     int reads() const { return reads_; }
 
+    // The file, open for the passes.
+    const QFile &file() const { return *file_; }
+
     // One pass over the sheets, in file order, from the first record. A pass ends at the end
     // of the file, or when the file no longer reads as it did when it was checked (failed()):
     // another program changed it in between. One pass at a time.

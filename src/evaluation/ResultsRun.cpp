@@ -68,8 +68,18 @@ void ResultsRun::rankingBegins()
     services_.setStatusText(status::ranking);
 }
 
+void ResultsRun::readerFileChecked(const QFile &file)
+{
+    readerFile_ = &file;
+    readerStamp_ = settingsfiles::fileStamp(file);
+}
+
 bool ResultsRun::completeRefill()
 {
+    // The passes gave the sheets the check counted; a write into the file between them could
+    // still have given one pass other answers than another.
+    if (readerFile_ && settingsfiles::fileStamp(*readerFile_) != readerStamp_)
+        return readerFileChanged(readerFilePath_);
     if (!refill_->finish())
         return false;
     run_.complete(status::completed);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ExamMode.h"
+#include "base/SettingsFiles.h"
 #include "services/LongRun.h"
 
 #include <QString>
@@ -57,6 +58,10 @@ protected:
         return false;
     }
 
+    // The reader file as its check left it: should another program write into it from then
+    // on, the run stores nothing (each pass after the check reads it again from the start).
+    void readerFileChecked(const QFile &file);
+
     // The reader file, read pass after pass, no longer reads as it did when it was checked:
     // another program changed it during the run. Nothing of the run is kept, and the operator
     // is told. Always false: the run stops here.
@@ -86,6 +91,9 @@ protected:
     std::optional<TableRefill> refill_;
 
 private:
+    const QFile *readerFile_ = nullptr;
+    std::optional<settingsfiles::FileStamp> readerStamp_;
+
     static void tellInvalidKey();
     void rankingBegins();
     bool completeRefill();

@@ -344,6 +344,7 @@ private:
         }
         lineCount_ = lines.lineCount();
         sheetCount_ = lines.sheetCount();
+        readerFileChecked(file_);
         return true;
     }
 

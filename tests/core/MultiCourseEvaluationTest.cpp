@@ -26,6 +26,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -486,6 +488,58 @@ TEST_F(MultiCourseEvaluation, AFileWithoutSheetsIsRefusedAndTheEarlierResultsSta
         EXPECT_EQ(ui.messages(), QStringList{path + u" dosyasında okunmuş kağıt yok."_qs + LineBreak +
                                              u"Önceki sonuçlar değişmedi. Optik okuyucunun kağıtları yazdığı dosyayı "
                                              u"seçip tekrar değerlendirin."_qs});
+        EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
+        expectCommonExit();
+        expectEarlierEvaluation();
+    }
+}
+
+// The reader file is read pass after pass: one that another program shortens, lengthens or
+// rewrites while the run goes on is told, and nothing of the run is kept.
+TEST_F(MultiCourseEvaluation, AReaderFileChangedDuringTheRunKeepsTheEarlierResults)
+{
+    addExam({2});
+    addKeys({u"AB"_qs});
+    ASSERT_NO_FATAL_FAILURE(addEarlierEvaluation());
+    QList<SheetLine> sheets;
+    for (int i = 0; i < 400; ++i)
+        sheets.append({u"Öğrenci %1"_qs.arg(i), QString::number(1000 + i), u"A"_qs, u"AB"_qs});
+    struct Case {
+        const char *what;
+        std::function<void(QFile &)> change;
+    };
+    const Case cases[] = {
+        {"cut to half its sheets", [](QFile &f) { ASSERT_TRUE(f.resize(f.size() / 283 / 2 * 283)); }},
+        {"a sheet added", [&](QFile &f) {
+             ASSERT_TRUE(f.open(QIODevice::Append));
+             f.write(readerLine({u"Sonradan"_qs, u"9"_qs, u"A"_qs, u"AB"_qs}));
+             f.close();
+         }},
+        {"an answer rewritten in place", [](QFile &f) {
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(f.seek(qint64(283) * 399 + 31));
+             f.write("B");
+             f.close();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        startCommand();
+        const QString path = writeReader(sheets);
+        bool changed = false;
+        ui.onEvents = [&] {
+            if (changed)
+                return;
+            changed = true;
+            // Past the clock tick of the file's last change, as a reader program's write is.
+            QThread::msleep(20);
+            QFile f(path);
+            c.change(f);
+        };
+        evaluate({path});
+        ui.onEvents = nullptr;
+        EXPECT_TRUE(changed) << "the run let the event queue run";
+        EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::readerFileChanged(path)});
         EXPECT_NE(app.statusText, u"Değerlendirme işlemi tamamlandı. "_qs);
         expectCommonExit();
         expectEarlierEvaluation();

@@ -21,6 +21,8 @@
 
 #include <QFile>
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -387,6 +389,43 @@ TEST_F(SingleCourseEvaluation, AFileWithoutSheetsIsRefusedAndTheEarlierResultsSt
         EXPECT_EQ(resultRows()[0].name.trimmed(), QStringLiteral("ESKİ"));
         EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ").leftJustified(20, u' ')});
     }
+}
+
+// The reader file is read pass after pass: one that another program writes into while the
+// run goes on is told, and the results and sheets of the evaluation before stay.
+TEST_F(SingleCourseEvaluation, AReaderFileChangedDuringTheRunKeepsTheEarlierResults)
+{
+    standardExam();
+    writeFile({line(QStringLiteral("ESKİ"), QStringLiteral("1"), QStringLiteral("A"), marks(5, 0))});
+    evaluate();
+    ASSERT_EQ(resultRows().size(), 1u);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines.append(line(QStringLiteral("YENİ %1").arg(i), QStringLiteral("1"), QStringLiteral("A"), marks(6, 0)));
+    writeFile(lines);
+    const QString path = services.program.path(QStringLiteral("DBS.dat"));
+    bool changed = false;
+    ui.onEvents = [&] {
+        if (changed)
+            return;
+        changed = true;
+        QThread::msleep(20); // past the clock tick of the file's last change
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.seek(f.size() - 4));
+        f.write("B");
+    };
+    ui.clear();
+    ui.answerQuestion(Answer::Ok);
+    evaluate();
+    ui.onEvents = nullptr;
+    EXPECT_TRUE(changed) << "the run let the event queue run";
+    EXPECT_EQ(ui.messages(), QStringList{evaluation::messages::readerFileChanged(QStringLiteral("DBS.dat"))});
+    EXPECT_NE(services.statusText, QStringLiteral("Değerlendirme işlemi tamamlandı. "));
+    expectExited();
+    ASSERT_EQ(resultRows().size(), 1u);
+    EXPECT_EQ(resultRows()[0].name.trimmed(), QStringLiteral("ESKİ"));
+    EXPECT_EQ(osgeciciNames(), QStringList{QStringLiteral("ESKİ").leftJustified(20, u' ')});
 }
 
 TEST_F(SingleCourseEvaluation, RefusalsShowTheirMessageAndChangeNothing)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tezra::test {
@@ -65,7 +66,14 @@ public:
     }
 
     void setBusy(bool busy) override { this->busy = busy; }
-    void processEvents() override { ++eventPumps; }
+    void processEvents() override
+    {
+        ++eventPumps;
+        if (onEvents)
+            onEvents();
+    }
+    // Run at every pump of the event queue: what another program does while a run goes on.
+    std::function<void()> onEvents;
 
     // The texts of the messages shown, in order.
     QStringList messages() const
