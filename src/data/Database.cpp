@@ -89,7 +89,7 @@ Result<std::unique_ptr<Database>> Database::openFile(const QString &path, bool c
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "PRAGMA cache_size=-32768", nullptr, nullptr, nullptr);
+    detail::setPageCache(db, detail::pageCacheKiB);
     // Freed content is zeroed only where its page is written anyway. A page freed whole (a
     // dropped table, the emptied pages of a large delete) keeps its old bytes until it is
     // used again or the file is compacted, instead of being journaled and rewritten with zeros.

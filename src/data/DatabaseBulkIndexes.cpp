@@ -77,7 +77,10 @@ void Connection::deferIndexes(Database &database, const QString &table, TableSta
 
 Status Connection::restoreDeferredIndexes()
 {
+    if (deferredTables.empty())
+        return Status::success();
     const std::vector<TableState *> deferred = deferredTables;
+    const SortInSmallRuns sorting(db);
     for (TableState *state : deferred) {
         for (const TableState::Deferred &d : std::as_const(state->deferredIndexes)) {
             QString text;

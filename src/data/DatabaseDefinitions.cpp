@@ -312,9 +312,12 @@ Status Database::replaceTable(const QString &table, const QString &replacement)
     }
     c.noteChange(old->name);
     c.noteChange(fresh->name);
-    for (const IndexDef &index : std::as_const(old->indexes)) {
-        if (Status s = createIndex(old->name, index); !s)
-            return undo(s.message());
+    {
+        const detail::SortInSmallRuns sorting(c.db);
+        for (const IndexDef &index : std::as_const(old->indexes)) {
+            if (Status s = createIndex(old->name, index); !s)
+                return undo(s.message());
+        }
     }
     if (runDefinition(c.db, QStringLiteral("RELEASE tezra_replace"), text) != SQLITE_OK)
         return undo(text);

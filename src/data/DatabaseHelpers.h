@@ -43,6 +43,28 @@ constexpr qint64 busyTimeoutMs = 3000;
 // How long it waits while the file is known to be held elsewhere: a commit's moment.
 constexpr qint64 shortWaitMs = 50;
 
+// The page cache of a connection, in KiB.
+constexpr int pageCacheKiB = 32768;
+void setPageCache(sqlite3 *db, int kib);
+
+// The index builds of a whole table sort in runs of a few megabytes. The engine sorts as many
+// index entries in memory as the page cache holds, as one linked list; at a million rows such
+// a list no longer fits the processor's caches and the sort costs about twice what sorting
+// runs that fit and merging them from temporary files costs (5.1 s against 3.0 s for the
+// five indexes of a million single-course rows, and a little less at 100,000 rows too). For
+// the scope's life the page cache is that small as well, since the engine takes the size of
+// its runs from it; what the cache held is read again afterwards.
+class SortInSmallRuns {
+public:
+    explicit SortInSmallRuns(sqlite3 *db);
+    ~SortInSmallRuns();
+    SortInSmallRuns(const SortInSmallRuns &) = delete;
+    SortInSmallRuns &operator=(const SortInSmallRuns &) = delete;
+
+private:
+    sqlite3 *db_;
+};
+
 // The file's canonical path, or its absolute path while it does not exist.
 QString canonical(const QString &path);
 QString errorText(sqlite3 *db);

@@ -966,6 +966,58 @@ TEST_F(TableReplacementTest, ARunEndedBeforeItsCommitLeavesTheOldTableWhole)
     }
 }
 
+// The index builds of a whole table sort in small runs with the page cache cut down for them;
+// the cache is the connection's own again afterwards, whether the builds succeeded or not,
+// and the indexes sorted from runs on disk hold every row in order.
+TEST_F(TableReplacementTest, IndexBuildsGiveThePageCacheBackAndSortEveryRow)
+{
+    // The connection's page cache, read through a table of its own.
+    const auto pageCache = [](Database &on) {
+        EXPECT_TRUE(on.execute(u"CREATE TABLE IF NOT EXISTS probe (v INTEGER)"_qs).ok());
+        EXPECT_TRUE(on.execute(u"DELETE FROM probe"_qs).ok());
+        EXPECT_TRUE(on.execute(u"INSERT INTO probe SELECT cache_size FROM pragma_cache_size"_qs).ok());
+        auto rs = table(on, u"probe"_qs);
+        return rs ? rs->value(u"v"_qs).toInt() : 0;
+    };
+    const int own = pageCache(*db);
+    ASSERT_LT(own, -4096) << "a cache of its own, larger than the runs";
+
+    // Replaced: 60,000 rows are more index entries than one run holds.
+    constexpr int rows = 60000;
+    ASSERT_TRUE(db->beginTransaction().ok());
+    Result<QString> replacement = db->createReplacement(u"oss1"_qs);
+    ASSERT_TRUE(replacement.ok());
+    fill(*db, *replacement, u"Yeni"_qs, rows);
+    ASSERT_TRUE(db->replaceTable(u"oss1"_qs, *replacement).ok());
+    EXPECT_EQ(pageCache(*db), own);
+    // Refused: a replacement without the indexed fields.
+    ASSERT_TRUE(db->createTable(u"dar"_qs, {F::text(u"E_Adi"_qs, 20)}).ok());
+    EXPECT_FALSE(db->replaceTable(u"oss1"_qs, u"dar"_qs).ok());
+    EXPECT_EQ(pageCache(*db), own);
+    ASSERT_TRUE(db->commit().ok());
+    // A bulk write whose indexes are made again at the commit.
+    ASSERT_TRUE(db->beginTransaction().ok());
+    fill(*db, u"oss1"_qs, u"Ek"_qs, 3000);
+    ASSERT_TRUE(db->commit().ok());
+    EXPECT_EQ(pageCache(*db), own);
+
+    EXPECT_EQ(test::otherProgramRows(path(u"test.db"_qs), "PRAGMA integrity_check"), QStringList{u"ok"_qs});
+    auto rs = table(*db, u"oss1"_qs);
+    ASSERT_TRUE(rs);
+    ASSERT_TRUE(rs->setIndex(u"Numara"_qs).ok());
+    ASSERT_TRUE(rs->moveFirst().ok());
+    EXPECT_EQ(rs->recordCount(), rows + 3000);
+    int seen = 0;
+    QString last;
+    for (; !rs->eof(); ++seen) {
+        const QString number = rs->value(u"E_Grno"_qs).toString();
+        EXPECT_LE(last, number);
+        last = number;
+        ASSERT_TRUE(rs->moveNext().ok());
+    }
+    EXPECT_EQ(seen, rows + 3000);
+}
+
 TEST_F(TableReplacementTest, AReplacementThatCannotTakeThePlaceLeavesBothTables)
 {
     // Outside a transaction neither step runs.
