@@ -55,7 +55,6 @@ bool validName(const QString &name)
     return !name.isEmpty() && !name.contains(QChar(0));
 }
 
-// Runs a definition statement; the engine's message goes to text.
 void setPageCache(sqlite3 *db, int kib)
 {
     const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(kib);
@@ -77,6 +76,7 @@ SortInSmallRuns::~SortInSmallRuns()
     setPageCache(db_, pageCacheKiB);
 }
 
+// Runs a definition statement; the engine's message goes to text.
 int runDefinition(sqlite3 *db, const QString &sql, QString &text)
 {
     const QByteArray utf8 = sql.toUtf8();

@@ -53,7 +53,9 @@ void setPageCache(sqlite3 *db, int kib);
 // runs that fit and merging them from temporary files costs (5.1 s against 3.0 s for the
 // five indexes of a million single-course rows, and a little less at 100,000 rows too). For
 // the scope's life the page cache is that small as well, since the engine takes the size of
-// its runs from it; what the cache held is read again afterwards.
+// its runs from it; what the cache held is read again afterwards. The runs are kept in the
+// engine's temporary files (the system's temporary folder); where they cannot be written, the
+// build fails as any write does, and the transaction with it.
 class SortInSmallRuns {
 public:
     explicit SortInSmallRuns(sqlite3 *db);
