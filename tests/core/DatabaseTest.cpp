@@ -6,11 +6,14 @@
 #include "support/DataFixture.h"
 #include "support/KilledRun.h"
 #include "support/Printers.h"
+#include "support/SmallFolder.h"
 
 #include <sqlite3.h>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -855,6 +858,15 @@ protected:
         auto rs = table(on, u"oss1"_qs);
         return rs ? columnTexts(*rs, u"E_Adi"_qs) : QStringList{u"(no table)"_qs};
     }
+    // The connection's page cache, read through a table of its own.
+    static int pageCache(Database &on)
+    {
+        EXPECT_TRUE(on.execute(u"CREATE TABLE IF NOT EXISTS probe (v INTEGER)"_qs).ok());
+        EXPECT_TRUE(on.execute(u"DELETE FROM probe"_qs).ok());
+        EXPECT_TRUE(on.execute(u"INSERT INTO probe SELECT cache_size FROM pragma_cache_size"_qs).ok());
+        auto rs = table(on, u"probe"_qs);
+        return rs ? rs->value(u"v"_qs).toInt() : 0;
+    }
     std::unique_ptr<Database> db;
     TableDef before;
 };
@@ -971,14 +983,6 @@ TEST_F(TableReplacementTest, ARunEndedBeforeItsCommitLeavesTheOldTableWhole)
 // and the indexes sorted from runs on disk hold every row in order.
 TEST_F(TableReplacementTest, IndexBuildsGiveThePageCacheBackAndSortEveryRow)
 {
-    // The connection's page cache, read through a table of its own.
-    const auto pageCache = [](Database &on) {
-        EXPECT_TRUE(on.execute(u"CREATE TABLE IF NOT EXISTS probe (v INTEGER)"_qs).ok());
-        EXPECT_TRUE(on.execute(u"DELETE FROM probe"_qs).ok());
-        EXPECT_TRUE(on.execute(u"INSERT INTO probe SELECT cache_size FROM pragma_cache_size"_qs).ok());
-        auto rs = table(on, u"probe"_qs);
-        return rs ? rs->value(u"v"_qs).toInt() : 0;
-    };
     const int own = pageCache(*db);
     ASSERT_LT(own, -4096) << "a cache of its own, larger than the runs";
 
@@ -1016,6 +1020,45 @@ TEST_F(TableReplacementTest, IndexBuildsGiveThePageCacheBackAndSortEveryRow)
         ASSERT_TRUE(rs->moveNext().ok());
     }
     EXPECT_EQ(seen, rows + 3000);
+}
+
+// Where the engine's temporary folder has no room for the sort runs, the index builds fail: the
+// replacement is refused, the old table stays in the transaction, and the page cache is the
+// connection's own again.
+TEST_F(TableReplacementTest, NoRoomForTheSortRunsRefusesTheReplacement)
+{
+    QTemporaryDir mountPoint;
+    ASSERT_TRUE(mountPoint.isValid());
+    test::SmallFolder small(mountPoint.path(), 1);
+    if (!small.mounted())
+        GTEST_SKIP() << "no memory filesystem can be mounted here";
+    QFile filler(mountPoint.filePath(u"dolu"_qs));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(64 * 1024, 'x');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    char *const ownTemporaryFolder = sqlite3_temp_directory;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", QFile::encodeName(mountPoint.path()).constData());
+    const auto restore = qScopeGuard([&] {
+        sqlite3_free(sqlite3_temp_directory);
+        sqlite3_temp_directory = ownTemporaryFolder;
+    });
+    const int own = pageCache(*db);
+
+    ASSERT_TRUE(db->beginTransaction().ok());
+    Result<QString> replacement = db->createReplacement(u"oss1"_qs);
+    ASSERT_TRUE(replacement.ok());
+    fill(*db, *replacement, u"Yeni"_qs, 60000);
+    const Status refused = db->replaceTable(u"oss1"_qs, *replacement);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.message().startsWith(u"oss1 tablosu yenilenemedi"_qs)) << refused.message().toStdString();
+    EXPECT_TRUE(db->inTransaction());
+    EXPECT_EQ(names(*db).size(), 3);
+    EXPECT_EQ(db->tableDef(u"oss1"_qs)->indexes, before.indexes);
+    EXPECT_EQ(pageCache(*db), own);
+    ASSERT_TRUE(db->rollback().ok());
+    EXPECT_EQ(names(*db).size(), 3);
 }
 
 TEST_F(TableReplacementTest, AReplacementThatCannotTakeThePlaceLeavesBothTables)

@@ -12,6 +12,7 @@
 #include "support/Printers.h"
 #include "support/RecordingLauncher.h"
 #include "support/ScriptedUserInterface.h"
+#include "support/SmallFolder.h"
 #include "support/WorkbookReadBack.h"
 
 #include <QDateTime>
@@ -681,27 +682,6 @@ TEST_F(ExcelExportTest, AFullDiskLeavesNoHalfWrittenWorkbook)
     EXPECT_FALSE(exportNow().isEmpty());
     EXPECT_EQ(ui.messages(), QStringList());
 }
-
-// A folder of its own on a small memory filesystem, made for the test and gone after it;
-// not there where the test may not mount one (it needs root).
-class SmallFolder {
-public:
-    SmallFolder(const QString &path, int megabytes) : path_(path)
-    {
-        const QByteArray options = "size=" + QByteArray::number(megabytes) + "m";
-        mounted_ = ::mount("tezra-test", QFile::encodeName(path).constData(), "tmpfs", 0, options.constData()) == 0;
-    }
-    ~SmallFolder()
-    {
-        if (mounted_)
-            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
-    }
-    bool mounted() const { return mounted_; }
-
-private:
-    QString path_;
-    bool mounted_ = false;
-};
 
 TEST_F(ExcelExportTest, ANearlyFullFolderGivesAWholeWorkbookOrNone)
 {
