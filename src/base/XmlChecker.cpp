@@ -239,26 +239,23 @@ void XmlChecker::add(const char *data, std::size_t n)
 {
     if (fault_ != Fault::None)
         return;
-    // An unfinished token: bytes are added to it, in steps that double, until it is read
-    // whole; what is left after it is read in place.
+    // An unfinished token: bytes are added to it until it is read whole, and it is read again
+    // only once it has doubled, so that a long one fed in small pieces costs its length a
+    // few times over, not once a piece; what is left after it is read in place.
     while (!carry_.empty() && n > 0) {
         const std::size_t take = std::min(n, std::max<std::size_t>(carry_.size(), 64));
         carry_.append(data, take);
         data += take;
         n -= take;
-        bufferStart_ = carry_.data();
-        const char *stop = run(carry_.data(), carry_.data() + carry_.size());
+        if (carry_.size() < retryAt_)
+            continue;
+        const std::size_t left = runCarry();
         if (fault_ != Fault::None)
             return;
-        const std::size_t used = std::size_t(stop - carry_.data());
-        const std::size_t left = carry_.size() - used;
-        base_ += used;
         if (left <= take) {
             data -= left;
             n += left;
             carry_.clear();
-        } else {
-            carry_.erase(0, used);
         }
     }
     if (n == 0)
@@ -269,10 +266,26 @@ void XmlChecker::add(const char *data, std::size_t n)
         return;
     base_ += std::uint64_t(stop - data);
     carry_.assign(stop, std::size_t(data + n - stop));
+    retryAt_ = 0;
+}
+
+std::size_t XmlChecker::runCarry()
+{
+    bufferStart_ = carry_.data();
+    const char *stop = run(carry_.data(), carry_.data() + carry_.size());
+    if (fault_ != Fault::None)
+        return 0;
+    const std::size_t used = std::size_t(stop - carry_.data());
+    base_ += used;
+    carry_.erase(0, used);
+    retryAt_ = 2 * carry_.size();
+    return carry_.size();
 }
 
 XmlChecker::Fault XmlChecker::finish()
 {
+    if (fault_ == Fault::None && !carry_.empty())
+        runCarry();
     if (fault_ == Fault::None && (!carry_.empty() || state_ != State::Epilog)) {
         fault_ = Fault::CutShort;
         faultOffset_ = base_ + carry_.size();

@@ -89,6 +89,9 @@ public:
     [[nodiscard]] Fault finish();
 
     Fault fault() const { return fault_; }
+    // The bytes held over from one piece to the next: an unfinished token (at most about
+    // twice its length), never a text, comment or CDATA section however long.
+    std::size_t carried() const { return carry_.size(); }
     // Where the fault was found: the offset of the byte from the document's start.
     std::uint64_t faultOffset() const { return faultOffset_; }
     // A short Turkish description of a fault, for messages.
@@ -105,6 +108,7 @@ private:
         bool wantsText;
     };
 
+    std::size_t runCarry();
     const char *run(const char *p, const char *end);
     const char *start(const char *p, const char *end);
     const char *markup(const char *p, const char *end);
@@ -136,7 +140,8 @@ private:
     std::vector<Open> open_;
     std::vector<XmlAttribute> attributes_;
     std::vector<std::string_view> sorted_;
-    std::string carry_; // the bytes of the unfinished token
+    std::string carry_; // the bytes of the unfinished token, and a few after it
+    std::size_t retryAt_ = 0; // the carry's size at which it is read again
     std::uint64_t base_ = 0; // the offset of the first byte of the buffer being read
     const char *bufferStart_ = nullptr;
 };
