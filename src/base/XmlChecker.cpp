@@ -452,7 +452,7 @@ const char *XmlChecker::misc(const char *p, const char *end)
 }
 
 // Markup at p ('<' and at least one more byte).
-const char *XmlChecker::markup(const char *p, const char *end)
+[[gnu::always_inline]] inline const char *XmlChecker::markup(const char *p, const char *end)
 {
     switch (p[1]) {
     case '/':
@@ -492,7 +492,7 @@ const char *XmlChecker::markup(const char *p, const char *end)
 }
 
 // A Name at p: the byte after it, nullptr when the bytes end first or it is no name.
-const char *XmlChecker::name(const char *p, const char *end)
+[[gnu::always_inline]] inline const char *XmlChecker::name(const char *p, const char *end)
 {
     if (p == end)
         return nullptr;
@@ -530,7 +530,7 @@ const char *XmlChecker::name(const char *p, const char *end)
 }
 
 // '<' Name (S Attribute)* S? ('>' | '/>'), Attribute ::= Name S? '=' S? AttValue.
-const char *XmlChecker::startTag(const char *p, const char *end)
+[[gnu::always_inline]] inline const char *XmlChecker::startTag(const char *p, const char *end)
 {
     const char *q = name(p + 1, end);
     if (!q)
@@ -605,7 +605,7 @@ const char *XmlChecker::startTag(const char *p, const char *end)
 }
 
 // An attribute value after its opening quote (the byte before p): its closing quote.
-const char *XmlChecker::attributeValue(const char *p, const char *end)
+[[gnu::always_inline]] inline const char *XmlChecker::attributeValue(const char *p, const char *end)
 {
     const char quote = p[-1];
     for (;;) {
@@ -639,7 +639,7 @@ const char *XmlChecker::attributeValue(const char *p, const char *end)
     }
 }
 
-bool XmlChecker::checkDuplicates()
+[[gnu::always_inline]] inline bool XmlChecker::checkDuplicates()
 {
     const std::size_t n = attributes_.size();
     if (n <= 8) {
@@ -659,7 +659,7 @@ bool XmlChecker::checkDuplicates()
 }
 
 // '</' Name S? '>', naming the innermost open element.
-const char *XmlChecker::endTag(const char *p, const char *end)
+[[gnu::always_inline]] inline const char *XmlChecker::endTag(const char *p, const char *end)
 {
     const std::size_t nameStart = open_.size() > 1 ? open_[open_.size() - 2].nameEnd : 0;
     const std::string_view expected = std::string_view(names_).substr(nameStart);

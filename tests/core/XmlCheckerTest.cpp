@@ -20,6 +20,14 @@ struct Verdict {
     std::uint64_t offset;
 };
 
+// Each piece in a buffer of its own and of its size, so that a read past a piece's end shows
+// under the address sanitizer.
+void addAlone(XmlChecker &checker, std::string_view piece)
+{
+    const std::vector<char> alone(piece.begin(), piece.end());
+    checker.add(alone.data(), alone.size());
+}
+
 // The document fed in pieces of `piece` bytes (the whole at once when 0), or cut once at `cut`.
 Verdict feed(std::string_view document, std::size_t piece, XmlContentHandler *handler = nullptr, int fromDepth = 1)
 {
@@ -27,7 +35,7 @@ Verdict feed(std::string_view document, std::size_t piece, XmlContentHandler *ha
     if (piece == 0)
         piece = std::max<std::size_t>(document.size(), 1);
     for (std::size_t at = 0; at < document.size(); at += piece)
-        checker.add(document.data() + at, std::min(piece, document.size() - at));
+        addAlone(checker, document.substr(at, piece));
     const Fault fault = checker.finish();
     return {fault, checker.faultOffset()};
 }
@@ -35,8 +43,8 @@ Verdict feed(std::string_view document, std::size_t piece, XmlContentHandler *ha
 Verdict feedCut(std::string_view document, std::size_t cut)
 {
     XmlChecker checker;
-    checker.add(document.data(), cut);
-    checker.add(document.data() + cut, document.size() - cut);
+    addAlone(checker, document.substr(0, cut));
+    addAlone(checker, document.substr(cut));
     const Fault fault = checker.finish();
     return {fault, checker.faultOffset()};
 }

@@ -29,7 +29,8 @@ inline XmlChecker::Fault checkInPieces(const QByteArray &document, std::mt19937 
     std::uniform_int_distribution<int> piece(1, maxPiece);
     for (qsizetype at = 0; at < document.size();) {
         const qsizetype n = std::min<qsizetype>(piece(random), document.size() - at);
-        checker.add(document.constData() + at, std::size_t(n));
+        const QByteArray alone = document.mid(at, n); // a read past it shows under the sanitizer
+        checker.add(alone.constData(), std::size_t(alone.size()));
         at += n;
     }
     return checker.finish();
