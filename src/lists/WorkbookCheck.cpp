@@ -9,6 +9,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -43,12 +45,15 @@ struct PartContent {
     void add(const char *data, qsizetype n)
     {
         length += n;
-        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(n));
-        tail.append(data, n);
-        if (tail.size() > 64)
-            tail = tail.right(64);
-        if (xml)
+        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(data), z_size_t(n));
+        if (xml) {
             xml->add(data, n);
+            return;
+        }
+        // The last bytes, in place: only a picture's end chunk is looked at.
+        const qsizetype kept = std::min<qsizetype>(n, tailBytes);
+        std::memmove(tail.data(), tail.data() + kept, std::size_t(tailBytes - kept));
+        std::memcpy(tail.data() + tailBytes - kept, data + n - kept, std::size_t(kept));
     }
 
     // Whether the part holds what its kind needs: a whole XML document, a PNG's end chunk.
@@ -56,16 +61,18 @@ struct PartContent {
     {
         if (xml)
             return xml->finish();
-        if (name.endsWith(".png") && !tail.endsWith(QByteArrayView("IEND\xae\x42\x60\x82", 8)))
+        if (name.endsWith(".png")
+            && (length < tailBytes || QByteArrayView(tail.data(), tailBytes) != QByteArrayView("IEND\xae\x42\x60\x82", 8)))
             return damaged(QString::fromUtf8(name));
         return Status::success();
     }
 
+    static constexpr qsizetype tailBytes = 8;
     QByteArray name;
     std::unique_ptr<XmlPartCheck> xml;
     qint64 length = 0;
     uLong crc = crc32(0, nullptr, 0);
-    QByteArray tail;
+    std::array<char, tailBytes> tail{};
 };
 
 Status readPart(QFile &file, quint32 method, qint64 compressedSize, PartContent &content)

@@ -14,6 +14,7 @@
 #include "support/ScriptedUserInterface.h"
 #include "support/SmallFolder.h"
 #include "support/WorkbookReadBack.h"
+#include "support/XmlMutations.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -859,6 +860,79 @@ TEST_F(ExcelExportTest, AKilledExportLeavesNoWorkbookAndItsWorkingFileGoesLater)
     left.sort();
     EXPECT_EQ(left, expected);
     EXPECT_TRUE(lists::checkWrittenWorkbook(path).ok());
+}
+
+namespace {
+
+// The parts of a workbook, each by its name, inflated.
+QList<std::pair<QByteArray, QByteArray>> workbookParts(const QString &path)
+{
+    QList<std::pair<QByteArray, QByteArray>> parts;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return parts;
+    const QByteArray zip = file.readAll();
+    const auto le = [&](qsizetype at, int bytes) {
+        quint32 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = v << 8 | quint8(zip[at + i]);
+        return v;
+    };
+    const qsizetype end = zip.lastIndexOf(QByteArrayView("PK\x05\x06", 4));
+    if (end < 0)
+        return parts;
+    qsizetype at = le(end + 16, 4);
+    for (quint32 i = 0, entries = le(end + 10, 2); i < entries; ++i) {
+        const quint32 method = le(at + 10, 2), compressed = le(at + 20, 4), length = le(at + 24, 4);
+        const quint32 nameLength = le(at + 28, 2), local = le(at + 42, 4);
+        const QByteArray name = zip.mid(at + 46, nameLength);
+        at += 46 + nameLength + le(at + 30, 2) + le(at + 32, 2);
+        const qsizetype data = local + 30 + le(local + 26, 2) + le(local + 28, 2);
+        QByteArray content = zip.mid(data, compressed);
+        if (method == 8) {
+            QByteArray inflated(length, '\0');
+            z_stream z{};
+            inflateInit2(&z, -MAX_WBITS);
+            z.next_in = reinterpret_cast<Bytef *>(content.data());
+            z.avail_in = uInt(content.size());
+            z.next_out = reinterpret_cast<Bytef *>(inflated.data());
+            z.avail_out = uInt(inflated.size());
+            inflate(&z, Z_FINISH);
+            inflateEnd(&z);
+            content = inflated;
+        }
+        parts.append({name, content});
+    }
+    return parts;
+}
+
+} // namespace
+
+TEST_F(ExcelExportTest, CheckerAndQtReaderAgreeOnMutationsOfEveryXmlPart)
+{
+    // Every XML part the library writes (the sheet, styles, theme, drawing, relationships,
+    // properties) read whole by both, then mutated: both must call the same mutants
+    // well-formed (XmlMutations.h tells where they rightly differ and leaves those out).
+    evaluate(makeRows(2));
+    writeLogo(onePixelPng());
+    const QString path = exportNow();
+    ASSERT_FALSE(path.isEmpty()) << ui.messages().join(u'|').toStdString();
+    int xmlParts = 0;
+    unsigned seed = 1000;
+    for (const auto &[name, content] : workbookParts(path)) {
+        if (!name.endsWith(".xml") && !name.endsWith(".rels"))
+            continue;
+        ++xmlParts;
+        std::mt19937 random(++seed);
+        ASSERT_TRUE(qtReadsWhole(content)) << name.constData();
+        ASSERT_EQ(checkInPieces(content, random, 16), XmlChecker::Fault::None) << name.constData();
+        const Comparison c = compareOnMutants(content, seed, 1500);
+        EXPECT_TRUE(c.disagreements.isEmpty()) << name.constData() << ": "
+                                               << c.disagreements.join("\n").toStdString();
+        EXPECT_GT(c.compared, 1000) << name.constData();
+        EXPECT_GT(c.wellFormed, 0) << name.constData();
+    }
+    EXPECT_GE(xmlParts, 10);
 }
 
 TEST(XlsxWorkbookTest, OnlyAClosedWorkbookLeavesAFile)
