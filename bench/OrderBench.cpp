@@ -53,6 +53,13 @@ void makeTable(const QString &folder, int rows)
     check(transaction.commit(), "commit");
 }
 
+// The heap in use, the large blocks the allocator maps apart included.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 // "order-build FOLDER INDEX ROWS": opens the table, builds its order (under INDEX, "-" for
 // table order) three times and prints the least time and the heap the order holds per row.
 void orderJob(const QStringList &args)
@@ -65,14 +72,14 @@ void orderJob(const QStringList &args)
     double bytes = 0;
     for (int run = 0; run < 3; ++run) {
         malloc_trim(0);
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         QElapsedTimer timer;
         timer.start();
         auto rs = std::make_unique<data::Recordset>(db->get(), (*db)->tableDef(QStringLiteral("t")).take());
         check(index.isEmpty() ? rs->moveFirst() : rs->setIndex(index), "order");
         const double seconds = timer.nsecsElapsed() / 1e9;
         least = least < 0 ? seconds : std::min(least, seconds);
-        bytes = double(mallinfo2().uordblks - before) / rows;
+        bytes = double(heapInUse() - before) / rows;
         if (rs->recordCount() != int(rows))
             fail("the order lacks rows");
     }
