@@ -10,7 +10,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <deque>
+#include <cstring>
 
 namespace tezra::data {
 
@@ -165,7 +165,7 @@ Status Recordset::ensureOrder()
         return s;
     if (!orderBuilt_ || !(currentStamp() == stamp_))
         return rebuildOrder();
-    if (deletedCount_ > 64 && deletedCount_ * 2 > qsizetype(order_.size()))
+    if (deletedCount_ > 64 && deletedCount_ * 2 > order_.size())
         compactOrder();
     return Status::success();
 }
@@ -175,11 +175,21 @@ Status Recordset::rebuildOrder()
     detail::ReadScope scope(*c_);
     const detail::ChangeStamp stamp = currentStamp();
     const Place before = place();
-    std::vector<Entry> entries;
-    if (Status s = readOrder(entries); !s)
+    // The order is let go before the new one is read, so that the two are never held at once.
+    // A read that fails leaves the order unread, the recordset before its first row with no
+    // current row, and the next move or count reads it again.
+    order_.clear();
+    orderBuilt_ = false;
+    liveCount_ = 0;
+    deletedCount_ = 0;
+    currentOffset_ = -1;
+    if (Status s = readOrder(); !s) {
+        order_.clear();
+        pos_ = -1;
+        currentDeleted_ = false;
         return s;
-    order_ = std::move(entries);
-    liveCount_ = qsizetype(order_.size());
+    }
+    liveCount_ = order_.size();
     deletedCount_ = 0;
     orderBuilt_ = true;
     stamp_ = stamp;
@@ -189,51 +199,36 @@ Status Recordset::rebuildOrder()
 }
 
 // The rowid and key of every row, sorted into the order.
-Status Recordset::readOrder(std::vector<Entry> &entries)
+Status Recordset::readOrder()
 {
     QString error;
     sqlite3_stmt *stmt = prepared(orderStatement_, &error);
     if (!stmt)
         return Status::failure(error);
-    // The rows are gathered in blocks and then moved into a vector of the exact size, block
-    // after block: a vector grown row by row would hold its old and its new copy at once,
-    // well over twice the order of a table of a million rows.
-    std::deque<Entry> read;
+    RowOrder::Builder rows(!indexFields_.isEmpty());
     {
         sql::StatementReset reset(stmt);
+        QByteArray key;
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            Entry &e = read.emplace_back();
-            e.rowid = sqlite3_column_int64(stmt, 0);
+            key.clear();
             for (int i = 0; i < indexFields_.size(); ++i)
-                appendKey(e.key, def_.fields.at(indexFields_.at(i)), sql::column(stmt, i + 1));
+                appendKey(key, def_.fields.at(indexFields_.at(i)), sql::column(stmt, i + 1));
+            rows.add(sqlite3_column_int64(stmt, 0), key);
         }
         if (rc != SQLITE_DONE)
             return Status::failure(c_->lastError());
     }
-    entries.clear();
-    entries.shrink_to_fit();
-    entries.reserve(read.size());
-    while (!read.empty()) {
-        entries.push_back(std::move(read.front()));
-        read.pop_front();
-    }
     // The statement may read the rows through any index; rows with equal keys come in the
     // order they were added, which is the order of their rowids.
-    if (indexFields_.isEmpty()) {
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) { return a.rowid < b.rowid; });
-    } else {
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry &a, const Entry &b) { return entryLess(a.key, a.rowid, b.key, b.rowid); });
-    }
-    return Status::success();
+    return rows.build(order_);
 }
 
 Recordset::Place Recordset::place()
 {
     Place p;
     p.hadCurrent = orderBuilt_ && hasCurrent();
-    p.atEnd = orderBuilt_ && pos_ >= qsizetype(order_.size());
+    p.atEnd = orderBuilt_ && pos_ >= order_.size();
     p.atStart = orderBuilt_ && pos_ < 0;
     p.wasBetween = orderBuilt_ && currentDeleted_;
     return p;
@@ -247,7 +242,7 @@ void Recordset::returnTo(const Place &before)
         return;
     }
     if (before.atEnd) {
-        pos_ = qsizetype(order_.size());
+        pos_ = order_.size();
         return;
     }
     if (!before.hadCurrent && !before.wasBetween) {
@@ -256,51 +251,44 @@ void Recordset::returnTo(const Place &before)
     }
     // The row stood on is found by its rowid; its key may have changed.
     if (before.hadCurrent) {
-        for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-            if (order_[std::size_t(i)].rowid == currentRowid_) {
+        for (qsizetype i = 0; i < order_.size(); ++i) {
+            if (order_.rowid(i) == currentRowid_) {
                 pos_ = i;
-                currentKey_ = order_[std::size_t(i)].key;
+                setCurrentKey(i);
                 currentDeleted_ = false;
                 return;
             }
         }
     }
     // It is gone: the position stands between the rows around its place.
-    auto it = std::lower_bound(order_.begin(), order_.end(), currentKey_, [this](const Entry &e, const QByteArray &k) {
-        return entryLess(e.key, e.rowid, k, currentRowid_);
-    });
-    pos_ = it - order_.begin();
+    pos_ = order_.lowerBound(currentKey_, currentRowid_);
     currentDeleted_ = true;
 }
 
 void Recordset::compactOrder()
 {
-    std::vector<Entry> live;
-    live.reserve(std::size_t(liveCount_));
-    qsizetype newPos = -1;
-    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-        if (i == pos_)
-            newPos = qsizetype(live.size());
-        if (!order_[i].deleted)
-            live.push_back(std::move(order_[i]));
-    }
-    if (pos_ >= qsizetype(order_.size()))
-        newPos = qsizetype(live.size());
-    pos_ = newPos;
-    order_ = std::move(live);
+    pos_ = order_.compact(pos_);
     deletedCount_ = 0;
 }
 
-void Recordset::insertEntry(Entry entry)
+bool Recordset::insertEntry(QByteArrayView key, qint64 rowid)
 {
-    auto it = std::lower_bound(order_.begin(), order_.end(), entry, [](const Entry &e, const Entry &n) {
-        return entryLess(e.key, e.rowid, n.key, n.rowid);
-    });
-    const qsizetype at = it - order_.begin();
-    order_.insert(it, std::move(entry));
+    const qsizetype at = order_.insert(key, rowid);
+    if (at < 0)
+        return false;
     ++liveCount_;
     if (pos_ >= at)
         ++pos_;
+    return true;
+}
+
+// The key of the row at pos as that of the current row, in the bytes the key held before.
+void Recordset::setCurrentKey(qsizetype pos)
+{
+    const QByteArrayView key = order_.key(pos);
+    currentKey_.resize(key.size());
+    if (!key.isEmpty())
+        std::memcpy(currentKey_.data(), key.data(), std::size_t(key.size()));
 }
 
 QByteArray Recordset::keyOfRow(qint64 rowid, Status &status)
@@ -329,15 +317,13 @@ QByteArray Recordset::keyOfRow(qint64 rowid, Status &status)
     return key;
 }
 
-qsizetype Recordset::findEntry(const QByteArray &key, qint64 rowid) const
+qsizetype Recordset::findEntry(QByteArrayView key, qint64 rowid) const
 {
-    auto it = std::lower_bound(order_.begin(), order_.end(), key, [rowid](const Entry &e, const QByteArray &k) {
-        return entryLess(e.key, e.rowid, k, rowid);
-    });
-    if (it != order_.end() && it->rowid == rowid && it->key == key)
-        return it - order_.begin();
-    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-        if (order_[i].rowid == rowid)
+    const qsizetype at = order_.lowerBound(key, rowid);
+    if (at < order_.size() && order_.rowid(at) == rowid && compareKeys(order_.key(at), key) == 0)
+        return at;
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        if (order_.rowid(i) == rowid)
             return i;
     }
     return -1;

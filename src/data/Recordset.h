@@ -3,6 +3,7 @@
 #include "base/Status.h"
 #include "data/Database.h"
 #include "data/DatabaseInternals.h"
+#include "data/RecordsetOrder.h"
 #include "data/Schema.h"
 #include "data/SqlValues.h"
 
@@ -40,8 +41,8 @@ struct FieldColumns {
 // Changes made through other recordsets or other connections of this program are seen at
 // the next move or seek; those of another program once the connection next reads the file.
 // Between two calls the recordset holds no lock on the file, so it never keeps another
-// connection from writing. The order lives in memory (a key per row); values are read in
-// blocks along the order and kept until the table changes.
+// connection from writing. The order lives in memory (the rowids, and under an index the
+// keys); values are read in blocks along the order and kept until the table changes.
 class Recordset {
 public:
     Recordset(Database *db, TableDef def);
@@ -132,11 +133,6 @@ public:
     void detachFromDatabase();
 
 private:
-    struct Entry {
-        QByteArray key;
-        qint64 rowid = 0;
-        bool deleted = false;
-    };
     enum class EditMode { None, Adding, Editing };
 
     // A statement of this recordset, prepared once through the connection's cache.
@@ -170,16 +166,18 @@ private:
     Status startMove(int direction);
     Status ensureOrder();
     Status rebuildOrder();
-    Status readOrder(std::vector<Entry> &entries);
+    Status readOrder();
     Place place();
     void returnTo(const Place &before);
     void compactOrder();
-    void insertEntry(Entry entry);
+    // Puts a row in its place in the order; false when the order cannot take it.
+    bool insertEntry(QByteArrayView key, qint64 rowid);
     // Makes the row at pos current and reads it. stepOn: a row another program deleted is
     // passed over in the direction of the move instead of failing.
     Status positionAt(qsizetype pos, bool stepOn = false);
     QByteArray keyOfRow(qint64 rowid, Status &status);
-    qsizetype findEntry(const QByteArray &key, qint64 rowid) const;
+    qsizetype findEntry(QByteArrayView key, qint64 rowid) const;
+    void setCurrentKey(qsizetype pos);
     Status convertForField(int position, const QVariant &in, sql::Value &out) const;
     Status needOpen() const;
     Status find(const QString &field, const QVariant &value, bool fromNext);
@@ -219,7 +217,7 @@ private:
     CachedStatement scanStatement_;
     QHash<QByteArray, CachedStatement> updateStatements_;
 
-    std::vector<Entry> order_;
+    detail::RowOrder order_;
     bool orderBuilt_ = false;
     detail::ChangeStamp stamp_;
     qsizetype liveCount_ = 0;

@@ -120,11 +120,13 @@ void Recordset::placeAddedRow(bool orderWasCurrent)
         orderBuilt_ = false;
         return;
     }
-    Entry entry;
-    entry.rowid = lastModified_;
+    QByteArray key;
     for (int f : std::as_const(indexFields_))
-        appendKey(entry.key, def_.fields.at(f), buffer_[std::size_t(f)].toVariant());
-    insertEntry(std::move(entry));
+        appendKey(key, def_.fields.at(f), buffer_[std::size_t(f)].toVariant());
+    if (!insertEntry(key, lastModified_)) {
+        orderBuilt_ = false;
+        return;
+    }
     stamp_ = currentStamp();
 }
 
@@ -209,13 +211,13 @@ void Recordset::placeEditedRow(bool orderWasCurrent, bool keyChanged)
         orderBuilt_ = false;
         return;
     }
-    order_.erase(order_.begin() + pos_);
+    order_.erase(pos_);
     --liveCount_;
     pos_ = -1;
-    Entry entry;
-    entry.key = key;
-    entry.rowid = currentRowid_;
-    insertEntry(std::move(entry));
+    if (!insertEntry(key, currentRowid_)) {
+        orderBuilt_ = false;
+        return;
+    }
     positionAt(findEntry(key, currentRowid_)).ignore();
     stamp_ = currentStamp();
 }
@@ -264,7 +266,7 @@ Status Recordset::deleteCurrent()
     }
     c_->noteChange(tableState_);
     c_->noteRowWritten(*db_, def_.name, tableState_, liveCount_);
-    order_[std::size_t(pos_)].deleted = true;
+    order_.markDeleted(pos_);
     --liveCount_;
     ++deletedCount_;
     currentDeleted_ = true;
@@ -290,7 +292,7 @@ Status Recordset::deleteAll()
     pos_ = -1;
     if (Status s = ensureOrder(); !s)
         return s;
-    positionAt(qsizetype(order_.size())).ignore();
+    positionAt(order_.size()).ignore();
     return Status::success();
 }
 

@@ -38,18 +38,18 @@ bool Recordset::bof()
 
 bool Recordset::eof()
 {
-    return !db_ || liveCount_ == 0 || pos_ >= qsizetype(order_.size());
+    return !db_ || liveCount_ == 0 || pos_ >= order_.size();
 }
 
 bool Recordset::hasCurrent()
 {
-    return db_ && !currentDeleted_ && pos_ >= 0 && pos_ < qsizetype(order_.size()) && !order_[pos_].deleted;
+    return db_ && !currentDeleted_ && pos_ >= 0 && pos_ < order_.size() && !order_.deleted(pos_);
 }
 
 Status Recordset::positionAt(qsizetype pos, bool stepOn)
 {
     const auto failed = [this](Status s) {
-        pos_ = direction_ < 0 ? -1 : qsizetype(order_.size());
+        pos_ = direction_ < 0 ? -1 : order_.size();
         currentDeleted_ = false;
         noMatch_ = true;
         return s;
@@ -58,10 +58,10 @@ Status Recordset::positionAt(qsizetype pos, bool stepOn)
         pos_ = pos;
         currentDeleted_ = false;
         currentOffset_ = -1;
-        if (pos < 0 || pos >= qsizetype(order_.size()))
+        if (pos < 0 || pos >= order_.size())
             return Status::success();
-        currentRowid_ = order_[pos].rowid;
-        currentKey_ = order_[pos].key;
+        currentRowid_ = order_.rowid(pos);
+        setCurrentKey(pos);
         // The row is read as the recordset arrives at it, when any of its fields has been read
         // through the recordset: a row that cannot be read is no row to stand on, and a walk
         // that ignores the failure still comes to its end. A walk that reads no values (one
@@ -92,7 +92,7 @@ Status Recordset::startMove(int direction)
     direction_ = direction;
     if (!readError_.ok()) {
         const Status failed = std::exchange(readError_, Status());
-        pos_ = direction < 0 ? -1 : qsizetype(order_.size());
+        pos_ = direction < 0 ? -1 : order_.size();
         noMatch_ = true;
         return failed;
     }
@@ -104,11 +104,11 @@ Status Recordset::moveFirst()
     if (Status s = startMove(1); !s)
         return s;
     noMatch_ = false;
-    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-        if (!order_[i].deleted)
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        if (!order_.deleted(i))
             return positionAt(i, true);
     }
-    positionAt(qsizetype(order_.size())).ignore();
+    positionAt(order_.size()).ignore();
     return noCurrent();
 }
 
@@ -117,11 +117,11 @@ Status Recordset::moveLast()
     if (Status s = startMove(-1); !s)
         return s;
     noMatch_ = false;
-    for (qsizetype i = qsizetype(order_.size()) - 1; i >= 0; --i) {
-        if (!order_[i].deleted)
+    for (qsizetype i = order_.size() - 1; i >= 0; --i) {
+        if (!order_.deleted(i))
             return positionAt(i, true);
     }
-    positionAt(qsizetype(order_.size())).ignore();
+    positionAt(order_.size()).ignore();
     return noCurrent();
 }
 
@@ -132,7 +132,7 @@ Status Recordset::moveNext()
     if (eof())
         return noCurrent();
     qsizetype i = currentDeleted_ ? pos_ : pos_ + 1;
-    while (i < qsizetype(order_.size()) && order_[i].deleted)
+    while (i < order_.size() && order_.deleted(i))
         ++i;
     return positionAt(i, true);
 }
@@ -144,7 +144,7 @@ Status Recordset::movePrevious()
     if (bof())
         return noCurrent();
     qsizetype i = pos_ - 1;
-    while (i >= 0 && order_[i].deleted)
+    while (i >= 0 && order_.deleted(i))
         --i;
     return positionAt(i, true);
 }
@@ -164,20 +164,18 @@ Status Recordset::seek(const QVariantList &keyValues)
         sql::Value v;
         if (!convertForField(f, keyValues.at(i), v).ok()) {
             // A value the field cannot hold equals no stored value.
-            positionAt(qsizetype(order_.size())).ignore();
+            positionAt(order_.size()).ignore();
             return Status::success();
         }
         appendKey(partial, def_.fields.at(f), v.toVariant());
     }
-    auto it = std::lower_bound(order_.begin(), order_.end(), partial,
-                               [](const Entry &e, const QByteArray &k) { return e.key.compare(k) < 0; });
-    for (; it != order_.end() && it->key.startsWith(partial); ++it) {
-        if (!it->deleted) {
+    for (qsizetype i = order_.lowerBoundKey(partial); i < order_.size() && order_.key(i).startsWith(partial); ++i) {
+        if (!order_.deleted(i)) {
             noMatch_ = false;
-            return positionAt(it - order_.begin());
+            return positionAt(i);
         }
     }
-    positionAt(qsizetype(order_.size())).ignore();
+    positionAt(order_.size()).ignore();
     return Status::success();
 }
 
@@ -214,8 +212,8 @@ Status Recordset::find(const QString &field, const QVariant &value, bool fromNex
     }
     qsizetype i = fromNext ? (currentDeleted_ ? pos_ : pos_ + 1) : 0;
     QByteArray key;
-    for (i = std::max<qsizetype>(i, 0); i < qsizetype(order_.size()); ++i) {
-        if (order_[std::size_t(i)].deleted)
+    for (i = std::max<qsizetype>(i, 0); i < order_.size(); ++i) {
+        if (order_.deleted(i))
             continue;
         Result<qsizetype> offset = cachedRow(i);
         if (!offset) {
@@ -252,7 +250,7 @@ int Recordset::absolutePosition()
         return int(pos_);
     int n = 0;
     for (qsizetype i = 0; i < pos_; ++i) {
-        if (!order_[i].deleted)
+        if (!order_.deleted(i))
             ++n;
     }
     return n;
@@ -267,8 +265,8 @@ Status Recordset::setAbsolutePosition(int position)
     if (deletedCount_ == 0)
         return positionAt(position);
     int n = 0;
-    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-        if (order_[i].deleted)
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        if (order_.deleted(i))
             continue;
         if (n == position)
             return positionAt(i);
@@ -281,8 +279,8 @@ Status Recordset::moveToLastModified()
 {
     if (Status s = startMove(1); !s)
         return s;
-    for (qsizetype i = 0; i < qsizetype(order_.size()); ++i) {
-        if (order_[i].rowid == lastModified_ && !order_[i].deleted)
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        if (order_.rowid(i) == lastModified_ && !order_.deleted(i))
             return positionAt(i);
     }
     return noCurrent();

@@ -6,6 +6,7 @@
 
 #include "base/Status.h"
 #include "base/TurkishText.h"
+#include "data/RecordsetOrder.h"
 #include "data/Schema.h"
 
 #include <QByteArray>
@@ -44,12 +45,6 @@ inline void appendKey(QByteArray &key, const FieldDef &field, const QVariant &va
         text::appendTextKey(key, value.toString());
     else
         appendNumberKey(key, value.toDouble());
-}
-
-inline bool entryLess(const QByteArray &ka, qint64 ra, const QByteArray &kb, qint64 rb)
-{
-    const int c = ka.compare(kb);
-    return c < 0 || (c == 0 && ra < rb);
 }
 
 inline Status noCurrent()

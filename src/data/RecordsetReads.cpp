@@ -101,7 +101,7 @@ Result<FieldColumns> Recordset::readColumns(const std::vector<int> &positions)
     if (Status s = startMove(1); !s)
         return s;
     const auto failed = [this](const QString &message) {
-        positionAt(qsizetype(order_.size())).ignore();
+        positionAt(order_.size()).ignore();
         noMatch_ = true;
         return Status::failure(message);
     };
@@ -110,9 +110,9 @@ Result<FieldColumns> Recordset::readColumns(const std::vector<int> &positions)
     // row's values are put in their place along the order.
     std::vector<std::pair<qint64, int>> byRowid;
     byRowid.reserve(std::size_t(liveCount_));
-    for (const Entry &e : order_) {
-        if (!e.deleted)
-            byRowid.emplace_back(e.rowid, int(byRowid.size()));
+    for (qsizetype i = 0; i < order_.size(); ++i) {
+        if (!order_.deleted(i))
+            byRowid.emplace_back(order_.rowid(i), int(byRowid.size()));
     }
     const int rows = int(byRowid.size());
     std::sort(byRowid.begin(), byRowid.end());
@@ -150,7 +150,7 @@ Result<FieldColumns> Recordset::readColumns(const std::vector<int> &positions)
     if (foundCount < rows)
         dropRowsNotFound(out, found, foundCount);
     noMatch_ = false;
-    positionAt(qsizetype(order_.size())).ignore();
+    positionAt(order_.size()).ignore();
     return out;
 }
 
@@ -180,7 +180,7 @@ void Recordset::setCacheColumns()
 
 Result<qsizetype> Recordset::cachedRow(qsizetype pos)
 {
-    const qint64 rowid = order_[std::size_t(pos)].rowid;
+    const qint64 rowid = order_.rowid(pos);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (currentStamp() == cacheStamp_) {
             if (auto it = cache_.rows.constFind(rowid); it != cache_.rows.constEnd())
@@ -276,15 +276,15 @@ Status Recordset::readBlock(qsizetype from)
         return blockFailed(error);
     int fetched = 0;
     qsizetype i = from;
-    for (; i >= 0 && i < qsizetype(order_.size()) && fetched < blockSize_; i += direction_) {
-        const Entry &e = order_[std::size_t(i)];
-        if (e.deleted || cache_.rows.contains(e.rowid))
+    for (; i >= 0 && i < order_.size() && fetched < blockSize_; i += direction_) {
+        const qint64 rowid = order_.rowid(i);
+        if (order_.deleted(i) || cache_.rows.contains(rowid))
             continue;
         sql::StatementReset reset(stmt);
-        sqlite3_bind_int64(stmt, 1, e.rowid);
+        sqlite3_bind_int64(stmt, 1, rowid);
         const int rc = sqlite3_step(stmt);
         if (rc == SQLITE_ROW)
-            keepRow(e.rowid, stmt);
+            keepRow(rowid, stmt);
         else if (rc != SQLITE_DONE)
             return blockFailed(c_->lastError());
         ++fetched;
