@@ -150,7 +150,7 @@ Status RowOrder::Builder::build(RowOrder &into)
     into.rowids_.resize(rowids.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         into.rowids_[i] = rowids[items[i].row];
-    rowids = {};
+    rowids = std::vector<qint64>();
     into.starts_.resize(starts.size());
     for (std::size_t i = 0; i < items.size(); ++i)
         into.starts_[i] = starts[items[i].row];
@@ -173,11 +173,12 @@ void RowOrder::markDeleted(qsizetype i)
 void RowOrder::clear()
 {
     keyed_ = false;
-    rowids_ = {};
-    starts_ = {};
+    // Assigned empty vectors, not {}: an empty list would keep the blocks.
+    rowids_ = std::vector<qint64>();
+    starts_ = std::vector<quint32>();
     keys_ = QByteArray();
     unusedKeyBytes_ = 0;
-    deleted_ = {};
+    deleted_ = std::vector<bool>();
 }
 
 qsizetype RowOrder::lowerBound(QByteArrayView key, qint64 rowid) const
@@ -292,7 +293,7 @@ qsizetype RowOrder::compact(qsizetype pos)
     starts_ = std::move(starts);
     keys_ = std::move(keys);
     unusedKeyBytes_ = 0;
-    deleted_ = {};
+    deleted_ = std::vector<bool>();
     return newPos;
 }
 

@@ -741,3 +741,91 @@ TEST_F(RecordsetTest, RandomStepsAgreeWithASortedModel)
     }
     EXPECT_TRUE(walkMatches(*other, false));
 }
+
+// ---------------------------------------------------------------------------------------
+// The order in memory
+
+namespace {
+
+TEST_F(RecordsetTest, OrdersWithAndWithoutAnIndexAfterDeletionsAndIndexChanges)
+{
+    // Names that begin one another and Turkish case variants, empty names, and enough rows
+    // deleted that the order is compacted between the walks.
+    const QStringList names{u"A"_qs, u"AB"_qs, u"ab"_qs, u""_qs, u"ABC"_qs, u"ı"_qs, u"I"_qs, u"i"_qs, u"İ"_qs, u"a "_qs};
+    ASSERT_TRUE(db->beginTransaction().ok());
+    for (int i = 0; i < 300; ++i)
+        add({{names.at(i % names.size()), i % 7}}, i % 2 ? u"1"_qs : u"10"_qs);
+    ASSERT_TRUE(db->commit().ok());
+    const auto expectedNumbers = [&](const std::function<bool(int)> &kept, const QString &index) {
+        std::vector<int> nos;
+        for (int no = 1; no <= 300; ++no) {
+            if (kept(no))
+                nos.push_back(no);
+        }
+        const auto key = [&](int no) {
+            QByteArray k;
+            if (index == u"Ad"_qs)
+                text::appendTextKey(k, names.at((no - 1) % names.size()));
+            else if (index == u"GrupPuan"_qs)
+                k = QByteArray(no % 2 ? "1" : "0") + char((no - 1) % 7);
+            return k;
+        };
+        std::stable_sort(nos.begin(), nos.end(), [&](int a, int b) { return key(a) < key(b); });
+        QStringList out;
+        for (int no : nos)
+            out << QString::number(no);
+        return out;
+    };
+    const auto all = [](int) { return true; };
+    // Deleted: every row whose number is not a multiple of 3 (200 of 300).
+    const auto left = [](int no) { return no % 3 == 0; };
+
+    for (const QString &index : {u""_qs, u"Ad"_qs, u"GrupPuan"_qs}) {
+        SCOPED_TRACE(index.toStdString());
+        ASSERT_TRUE(rs->setIndex(index).ok());
+        EXPECT_EQ(numbers(), expectedNumbers(all, index));
+    }
+    ASSERT_TRUE(db->beginTransaction().ok());
+    for (Status s = rs->moveFirst(); !rs->eof(); s = rs->moveNext()) {
+        if (rs->value(u"No"_qs).toInt() % 3 != 0) {
+            ASSERT_TRUE(rs->deleteCurrent().ok());
+        }
+    }
+    ASSERT_TRUE(db->commit().ok());
+    EXPECT_EQ(numbers(), expectedNumbers(left, u"GrupPuan"_qs));
+    // A group that begins another is not a match for it.
+    ASSERT_TRUE(rs->seek({u"1"_qs, 6}).ok());
+    ASSERT_FALSE(rs->noMatch());
+    EXPECT_EQ(rs->value(u"Grup"_qs).toString(), u"1"_qs);
+    EXPECT_EQ(rs->value(u"No"_qs).toInt(), 42); // the first row left of group 1 with score 6
+    for (const QString &index : {u"Ad"_qs, u""_qs}) {
+        SCOPED_TRACE(index.toStdString());
+        ASSERT_TRUE(rs->setIndex(index).ok());
+        EXPECT_EQ(numbers(), expectedNumbers(left, index));
+    }
+    ASSERT_TRUE(rs->setIndex(u"Ad"_qs).ok());
+    ASSERT_TRUE(rs->seek({u"I"_qs}).ok());
+    EXPECT_EQ(rs->value(u"Ad"_qs).toString(), u"ı"_qs) << "ı and I are one letter, added first as ı";
+    EXPECT_EQ(rs->value(u"No"_qs).toInt(), 6);
+    ASSERT_TRUE(rs->seek({u""_qs}).ok());
+    EXPECT_EQ(rs->value(u"No"_qs).toInt(), 24) << "the empty name first";
+}
+
+TEST_F(RecordsetTest, AnOrderThatCannotBeReadLeavesNoCurrentRowUntilItIsReadAgain)
+{
+    add({{u"Ali"_qs, 1}, {u"Veli"_qs, 2}});
+    ASSERT_TRUE(rs->setIndex(u"Ad"_qs).ok());
+    ASSERT_TRUE(rs->moveNext().ok());
+    ASSERT_TRUE(db->execute(u"ALTER TABLE t RENAME TO t2"_qs).ok());
+    EXPECT_FALSE(rs->moveFirst().ok());
+    EXPECT_FALSE(rs->hasCurrent());
+    EXPECT_TRUE(rs->bof());
+    EXPECT_TRUE(rs->eof());
+    EXPECT_EQ(rs->absolutePosition(), -1);
+    ASSERT_TRUE(db->execute(u"ALTER TABLE t2 RENAME TO t"_qs).ok());
+    ASSERT_TRUE(rs->moveNext().ok());
+    EXPECT_EQ(currentName(), u"Ali"_qs);
+    EXPECT_EQ(numbers(), (QStringList{u"1"_qs, u"2"_qs}));
+}
+
+} // namespace
