@@ -184,16 +184,13 @@ Status Recordset::rebuildOrder()
     deletedCount_ = 0;
     currentOffset_ = -1;
     if (Status s = readOrder(); !s) {
-        order_.clear();
         pos_ = -1;
         currentDeleted_ = false;
         return s;
     }
     liveCount_ = order_.size();
-    deletedCount_ = 0;
     orderBuilt_ = true;
     stamp_ = stamp;
-    currentOffset_ = -1;
     returnTo(before);
     return Status::success();
 }
