@@ -1,6 +1,7 @@
 #include "data/ColumnScan.h"
 
 #include "data/Database.h"
+#include "data/DatabaseHelpers.h"
 #include "data/DatabaseInternals.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,7 @@ namespace {
 Status engineFailure(sqlite3 *db, int rc)
 {
     const QString message = QString::fromUtf8(sqlite3_errmsg(db));
-    if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+    if (detail::heldByAnother(rc))
         return Status::busy(message);
     return Status::failure(message);
 }

@@ -76,6 +76,11 @@ SortInSmallRuns::~SortInSmallRuns()
     setPageCache(db_, pageCacheKiB);
 }
 
+bool heldByAnother(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
 // Runs a definition statement; the engine's message goes to text.
 int runDefinition(sqlite3 *db, const QString &sql, QString &text)
 {

@@ -70,6 +70,8 @@ private:
 // The file's canonical path, or its absolute path while it does not exist.
 QString canonical(const QString &path);
 QString errorText(sqlite3 *db);
+// Whether an engine result code says that another connection holds the file.
+bool heldByAnother(int rc);
 // Why a file cannot be opened as an existing database without the engine: it is missing or
 // no plain file, or it is empty. SQLite takes an empty file for an empty database and would
 // write into it; an empty file is no database of this program. Empty when it may be opened.

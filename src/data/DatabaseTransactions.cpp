@@ -19,6 +19,7 @@ namespace tezra::data {
 
 using detail::Connection;
 using detail::closed;
+using detail::heldByAnother;
 
 namespace {
 
@@ -57,7 +58,7 @@ Status Database::beginTransaction()
     c.takingWriteLock = false;
     if (rc != SQLITE_OK) {
         const QString message = c.lastError();
-        if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+        if (heldByAnother(rc))
             return Status::busy(message);
         return Status::failure(cannotWrite(c.path, message));
     }

@@ -10,6 +10,7 @@
 namespace tezra::data {
 
 using detail::errorText;
+using detail::heldByAnother;
 using detail::unopenableFile;
 
 ExclusiveFile::ExclusiveFile(sqlite3 *db, QString path) : db_(db), path_(std::move(path)) {}
@@ -47,7 +48,7 @@ Result<std::unique_ptr<ExclusiveFile>> ExclusiveFile::take(const QString &path, 
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master; COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = errorText(db);
-        const bool busy = (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+        const bool busy = heldByAnother(rc);
         sqlite3_close_v2(db);
         if (busy) {
             if (inUse)
