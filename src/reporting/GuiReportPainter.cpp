@@ -136,12 +136,21 @@ void paintText(QPainter &painter, const ReportBox &box, FontCache &fonts)
     default: flags |= Qt::AlignLeft; break;
     }
     flags |= box.wrap ? Qt::TextWordWrap : Qt::TextSingleLine;
-    const bool fits = !box.wrap && font.width(box.text) <= box.width;
+    const qreal width = box.wrap ? 0 : font.width(box.text);
+    const bool fits = !box.wrap && width <= box.width;
     if (fits) {
         painter.drawText(rect, flags | Qt::TextDontClip, box.text);
+    } else if (box.number && !box.wrap) {
+        // A number keeps every digit: one wider than its box (the row number of the
+        // 10,000th row in its narrow column) is drawn narrower to fill the box exactly.
+        painter.save();
+        painter.translate(rect.left(), 0);
+        painter.scale(rect.width() / width, 1);
+        painter.drawText(QRectF(0, rect.top(), width, rect.height()), flags | Qt::TextDontClip, box.text);
+        painter.restore();
     } else {
-        // A line wider than its box shows its beginning, whatever its alignment: a centred
-        // course name keeps its first letters, a number its leading digits.
+        // A text wider than its box shows its beginning, whatever its alignment: a centred
+        // course name keeps its first letters.
         if (!box.wrap)
             flags = (flags & ~Qt::AlignHorizontal_Mask) | Qt::AlignLeft;
         painter.save();

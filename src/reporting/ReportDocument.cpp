@@ -562,6 +562,7 @@ void ReportDocument::emitSection(Placement &p, const Section &section, int y, in
             box.font = item.font;
             box.wrap = item.wrap;
             box.align = item.align != Alignment::Default ? item.align : number ? Alignment::Right : Alignment::Left;
+            box.number = number;
             if (item.highlight.active()) {
                 const QVariant key = rows_->value(row, columns_.value(folded(item.highlight.field), -1));
                 box.inverted = !key.isNull() && withoutTrailingBlanks(formatValue(key, 0)) == item.highlight.equals;

@@ -34,6 +34,7 @@ struct ReportBox {
     Alignment align = Alignment::Left; // Text: left, center or right
     bool wrap = false;     // Text: broken into lines inside its box
     bool inverted = false; // Text: white on a black box
+    bool number = false;   // Text: a number, drawn narrower rather than cut when wider than its box
     QStringList pictureFiles; // Picture: the files to try, the first that loads is shown
 };
 

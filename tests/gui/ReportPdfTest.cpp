@@ -288,9 +288,10 @@ TEST(ReportPainter, HighlightedCellsAreWhiteOnBlackAndTextStaysInItsBox)
 
 namespace {
 
-QImage paintedBox(const QString &text, Alignment align)
+QImage paintedBox(const QString &text, Alignment align, bool number = false)
 {
     ReportBox box;
+    box.number = number;
     box.x = 1440;
     box.width = 720; // half an inch: far narrower than the text
     box.height = 240;
@@ -319,7 +320,7 @@ bool blank(const QImage &image)
 } // namespace
 
 // A line wider than its box is cut at the box; whatever its alignment it shows its
-// beginning, so a long course name keeps its first letters and a number its leading digits.
+// beginning, so a long course name keeps its first letters.
 TEST(ReportPainter, ALineWiderThanItsBoxShowsItsBeginning)
 {
     const QString wide = QStringLiteral("FEN BİLİMLERİ VE MATEMATİK");
@@ -331,6 +332,21 @@ TEST(ReportPainter, ALineWiderThanItsBoxShowsItsBeginning)
         EXPECT_EQ(paintedBox(wide, align), left) << int(align);
     // A line that fits keeps its alignment.
     EXPECT_NE(paintedBox(QStringLiteral("F"), Alignment::Right), paintedBox(QStringLiteral("F"), Alignment::Left));
+}
+
+// A number wider than its box keeps every digit: it is drawn narrower, filling its box from
+// edge to edge and nothing past it, instead of losing its last digits at the box's edge.
+TEST(ReportPainter, ANumberWiderThanItsBoxKeepsEveryDigitInsideIt)
+{
+    const QString wide = QStringLiteral("1.000.000");
+    const QImage number = paintedBox(wide, Alignment::Right, true);
+    EXPECT_TRUE(blank(number.copy(0, 0, 143, 48)));   // nothing before the box
+    EXPECT_TRUE(blank(number.copy(218, 0, 214, 48))); // nor past it
+    EXPECT_FALSE(blank(number.copy(144, 0, 8, 48)));  // ink at its left edge
+    EXPECT_FALSE(blank(number.copy(208, 0, 8, 48)));  // and at its right edge: the last digit
+    EXPECT_NE(number, paintedBox(wide, Alignment::Right)) << "a text of the same characters is cut";
+    // A number that fits is drawn as it is.
+    EXPECT_EQ(paintedBox(QStringLiteral("12"), Alignment::Right, true), paintedBox(QStringLiteral("12"), Alignment::Right));
 }
 
 namespace {
